@@ -1,0 +1,32 @@
+// Colour markers: bytes 1 to 5 in a drawn line select colour pairs 1 to 5.
+// A finished line has two forms: the plain one, with every marker removed, and
+// the ANSI one, where each marker becomes an escape naming only the parts
+// (bright, foreground, background) in which its pair differs from the pair in
+// force. Every line starts in pair 5.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/colour_scheme.h"
+
+namespace qz {
+
+inline constexpr char kMarker1 = '\x01';
+inline constexpr char kMarker2 = '\x02';
+inline constexpr char kMarker3 = '\x03';
+inline constexpr char kMarker4 = '\x04';
+inline constexpr char kMarker5 = '\x05';
+inline constexpr int kLinePair = 5;
+
+inline bool IsColourMarker(char c) { return c >= kMarker1 && c <= kMarker5; }
+
+// ESC "[" and the differing parts joined by ";", then "m"; empty when the two
+// pairs (1 to 9) are written the same.
+std::string ColourChangeEscape(int new_pair, int old_pair, const ColourScheme& scheme);
+
+// Renders one line into its plain and ANSI forms. Neither is cut: an ANSI
+// line may grow well past the 255 characters a drawn line holds.
+void RenderColourMarkers(std::string_view line, std::string& plain, std::string& ansi, const ColourScheme& scheme);
+
+}  // namespace qz

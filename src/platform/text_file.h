@@ -1,0 +1,29 @@
+// A text file of the DOS file layer, open for line reading.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dos_file.h"
+#include "text/line_reader.h"
+
+namespace qz {
+
+class TextFile {
+ public:
+  TextFile(InputFile file, std::size_t width) : file_(std::move(file)), reader_(file_, width) {}
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  std::string_view ReadLine() { return reader_.ReadLine(); }
+  bool AtEnd() { return reader_.AtEnd(); }
+  std::uint64_t Offset() const { return reader_.Offset(); }
+  void Seek(std::uint64_t offset) { reader_.Seek(offset); }
+
+ private:
+  InputFile file_;
+  LineReader reader_;
+};
+
+}  // namespace qz

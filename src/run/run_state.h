@@ -1,0 +1,32 @@
+// Everything one run holds, owned by the driver for the whole run.
+#pragma once
+
+#include <cstdint>
+
+#include "bulletin/headings.h"
+#include "bulletin/page.h"
+#include "bulletin/totals.h"
+#include "config/host_configuration.h"
+#include "log/log_reading.h"
+#include "run/command_line.h"
+#include "stats/day_table.h"
+
+namespace qz {
+
+struct RunState {
+  HostConfiguration Host;
+  RunSettings Settings;
+  BoundedText<12> StatsFileName;  // "QZLOGDTA." and the node id
+  StampText StartStamp = kUnset;      // the "/SD:" text, then the stamp reading starts from
+  std::int32_t StartDayNumber = 0;
+  DayState Days;
+  LogState Log;
+  Captions TitleCaptions;
+  Totals RawTotals;
+  Totals ScaledTotals;
+  BulletinPage TextPage;
+  FinishedPage PlainPage;  // TextPage finished: markers removed
+  FinishedPage AnsiPage;   // TextPage finished: markers as colour escapes
+};
+
+}  // namespace qz

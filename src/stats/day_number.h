@@ -1,0 +1,21 @@
+// Day numbers: the Julian day of an "mm-dd" in the fixed year 1990, from
+// 2447893 (January 1) to 2448257 (December 31); 0 when the text holds no
+// valid date. Month lengths are not checked: February 30 is March 2.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qz {
+
+inline constexpr std::int32_t kNoDayLimit = 99999999;  // a start day that limits nothing
+
+// Only the first 11 characters count; month and day are the two characters
+// before and after the first "-".
+std::int32_t DayNumber(std::string_view text);
+
+// Days from a to b; when both are dates and b lies more than half a year
+// before a, b is taken to be in the next year.
+std::int32_t DaysBetween(std::int32_t a, std::int32_t b);
+
+}  // namespace qz

@@ -1,0 +1,49 @@
+// One day's counters, and the stamp of the last log line read for that day.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "text/bounded_text.h"
+
+namespace qz {
+
+// The first 11 characters of a log line: month (blank-padded), "-", day,
+// blank, hour (blank-padded), ":", minute. Within one year stamps sort in
+// time order as texts.
+using StampText = BoundedText<11>;
+
+inline constexpr std::string_view kBlankSlotMark = "   !!      ";  // a slot that never held a day
+inline constexpr std::string_view kNoDataMark = "   ??      ";     // a day that passed without data
+
+inline constexpr std::size_t kHourCount = 24;
+inline constexpr std::size_t kTransferProtocolCount = 28;
+inline constexpr std::size_t kSpeedCount = 10;
+
+// The ten connect speeds; a speed index 1 to 10 refers to this order.
+inline constexpr std::array<std::string_view, kSpeedCount> kSpeedList = {
+    "16800", "14400", "12000", "9600", "7200", "4800", "2400", "1200", "600", "300"};
+
+struct TransferCounts {
+  std::int16_t Sent = 0;      // files from protocol lines with "TX:"
+  std::int16_t Received = 0;  // files from protocol lines with "RX:"
+};
+
+struct DayRecord {
+  StampText Stamp;
+  std::array<std::int16_t, kHourCount> CallsByHour{};                // hour 0 to 23
+  std::array<TransferCounts, kTransferProtocolCount> Transfers{};    // protocol index i at i - 1
+  std::array<std::int16_t, kSpeedCount> ConnectsBySpeed{};           // speed index i at i - 1
+};
+
+void ClearDayRecord(DayRecord& record, std::string_view stamp);
+
+// Adds to a counter and holds it at the 16-bit limits instead of wrapping, so
+// the statistics file never stores a wrapped value.
+void AddToCounter(std::int16_t& counter, std::int64_t amount);
+
+// True when the stamp is neither of the two marks.
+bool HoldsData(const DayRecord& record);
+
+}  // namespace qz

@@ -1,0 +1,96 @@
+#include "stats/stats_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "platform/dos_file.h"
+#include "platform/fatal_error.h"
+#include "text/bounded_text.h"
+
+namespace qz {
+namespace {
+
+constexpr std::size_t kStampOffset = 1;
+constexpr std::size_t kHoursOffset = 12;
+constexpr std::size_t kTransfersOffset = 60;
+constexpr std::size_t kSpeedsOffset = 172;
+
+void PutInt16(unsigned char* at, std::int16_t value) {
+  auto bits = static_cast<std::uint16_t>(value);
+  at[0] = static_cast<unsigned char>(bits & 0xFF);
+  at[1] = static_cast<unsigned char>(bits >> 8);
+}
+
+std::int16_t GetInt16(const unsigned char* at) {
+  auto bits = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+  return static_cast<std::int16_t>(bits);
+}
+
+void EncodeSlot(const DayRecord& record, unsigned char* slot) {
+  std::fill(slot, slot + kSlotImageSize, 0);
+  std::string_view stamp = record.Stamp.View();
+  slot[0] = static_cast<unsigned char>(stamp.size());
+  std::copy(stamp.begin(), stamp.end(), slot + kStampOffset);
+  for (std::size_t h = 0; h < kHourCount; ++h) PutInt16(slot + kHoursOffset + 2 * h, record.CallsByHour[h]);
+  for (std::size_t p = 0; p < kTransferProtocolCount; ++p) {
+    PutInt16(slot + kTransfersOffset + 4 * p, record.Transfers[p].Sent);
+    PutInt16(slot + kTransfersOffset + 4 * p + 2, record.Transfers[p].Received);
+  }
+  for (std::size_t s = 0; s < kSpeedCount; ++s) PutInt16(slot + kSpeedsOffset + 2 * s, record.ConnectsBySpeed[s]);
+}
+
+void DecodeSlot(const unsigned char* slot, DayRecord& record) {
+  std::size_t length = std::min<std::size_t>(slot[0], StampText::kCapacity);
+  record.Stamp = std::string_view(reinterpret_cast<const char*>(slot + kStampOffset), length);
+  for (std::size_t h = 0; h < kHourCount; ++h) record.CallsByHour[h] = GetInt16(slot + kHoursOffset + 2 * h);
+  for (std::size_t p = 0; p < kTransferProtocolCount; ++p) {
+    record.Transfers[p].Sent = GetInt16(slot + kTransfersOffset + 4 * p);
+    record.Transfers[p].Received = GetInt16(slot + kTransfersOffset + 4 * p + 2);
+  }
+  for (std::size_t s = 0; s < kSpeedCount; ++s) record.ConnectsBySpeed[s] = GetInt16(slot + kSpeedsOffset + 2 * s);
+}
+
+}  // namespace
+
+void EncodeDayTable(const DayTable& table, StatsImage& image) {
+  for (std::size_t k = 0; k < kSlotCount; ++k) EncodeSlot(table[k], image.data() + k * kSlotImageSize);
+}
+
+void DecodeDayTable(const StatsImage& image, DayTable& table) {
+  for (std::size_t k = 0; k < kSlotCount; ++k) DecodeSlot(image.data() + k * kSlotImageSize, table[k]);
+}
+
+void LoadDayTable(DayTable& table, std::string_view file_name) {
+  BoundedText<79> name = file_name;
+  // Opened for update, as the save will need: a file the user may not write
+  // counts as missing, and the save at the end of the run then fails.
+  std::optional<InputFile> file = InputFile::Open(name.View(), InputFile::Mode::kReadWrite);
+  if (!file) {
+    ResetDayTable(table);
+    return;
+  }
+  StatsImage image{};
+  std::size_t filled = 0;
+  try {
+    while (filled < image.size()) {
+      std::size_t got = file->Read(reinterpret_cast<char*>(image.data()) + filled, image.size() - filled);
+      if (got == 0) break;
+      filled += got;
+    }
+  } catch (const FatalError&) {
+    filled = 0;
+  }
+  if (filled < image.size()) throw FatalError(FatalErrorCode::kReadDatafile, name.View());
+  DecodeDayTable(image, table);
+}
+
+void SaveDayTable(const DayTable& table, std::string_view file_name) {
+  BoundedText<79> name = file_name;
+  StatsImage image{};
+  EncodeDayTable(table, image);
+  std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (!ReplaceDosFile(name.View(), bytes, true)) throw FatalError(FatalErrorCode::kSaveDatafile, name.View());
+}
+
+}  // namespace qz

@@ -1,0 +1,42 @@
+// The statistics file "QZLOGDTA." + node id: one 4608-byte image of the day
+// table, no header, no version, no checksum. Slot k (1 to 24) is the 192 bytes
+// at offset 192 * (k - 1):
+//
+//   offset  size  content
+//        0     1  length of the stamp, 0 to 11 (a reader cuts a larger one to 11)
+//        1    11  the stamp's characters; bytes after its length are written as 0
+//                 and ignored on reading
+//       12    48  CallsByHour, hours 0 to 23
+//       60   112  Transfers 1 to 28, each Sent then Received
+//      172    20  ConnectsBySpeed 1 to 10
+//
+// Every counter is a 16-bit signed little-endian integer. Bytes after the
+// first 4608 of a longer file are ignored; a save writes exactly 4608.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "stats/day_table.h"
+
+namespace qz {
+
+inline constexpr std::size_t kSlotImageSize = 192;
+inline constexpr std::size_t kStatsFileSize = kSlotImageSize * kSlotCount;  // 4608
+
+using StatsImage = std::array<unsigned char, kStatsFileSize>;
+
+void EncodeDayTable(const DayTable& table, StatsImage& image);
+void DecodeDayTable(const StatsImage& image, DayTable& table);
+
+// Fills the table from the file. A file that cannot be opened for reading and
+// writing gives a reset table; one that opens but holds fewer than 4608 bytes,
+// or fails to read, stops the run ("Unable to read datafile: ").
+void LoadDayTable(DayTable& table, std::string_view file_name);
+
+// Replaces the file with the table, safely: on any failure the old file stays
+// intact and the run stops ("Unable to save datafile: ").
+void SaveDayTable(const DayTable& table, std::string_view file_name);
+
+}  // namespace qz

@@ -1,0 +1,74 @@
+// Bounded texts: a text of at most N characters that silently keeps only its
+// first N characters whenever more is assigned, appended or inserted. Every
+// width of the system's records is one of these, so no width can be forgotten.
+// Columns are 1-based character positions, as the host's files count them.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace qz {
+
+template <std::size_t N>
+class BoundedText {
+  static_assert(N > 0 && N <= 255, "texts hold at most 255 characters");
+
+ public:
+  static constexpr std::size_t kCapacity = N;
+
+  constexpr BoundedText() = default;
+  // Implicit on purpose: assigning a longer text cuts it, as every record expects.
+  BoundedText(std::string_view text) { Assign(text); }  // NOLINT(google-explicit-constructor)
+  BoundedText& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+
+  void Assign(std::string_view text) {
+    length_ = static_cast<unsigned char>(std::min(text.size(), N));
+    if (length_ != 0) std::memcpy(chars_.data(), text.data(), length_);
+  }
+
+  std::string_view View() const { return {chars_.data(), length_}; }
+  std::size_t Length() const { return length_; }
+  bool Empty() const { return length_ == 0; }
+
+  // The character at a 1-based column that must lie within the text.
+  char At(std::size_t column) const { return chars_[column - 1]; }
+  void SetAt(std::size_t column, char c) { chars_[column - 1] = c; }
+
+  void Append(std::string_view text) { InsertAt(length_ + 1, text); }
+
+  // Inserts in front of the character at the column; a column past the end
+  // appends. Whatever is pushed beyond N characters is lost.
+  void InsertAt(std::size_t column, std::string_view text) {
+    std::size_t at = std::min(column == 0 ? 0 : column - 1, std::size_t{length_});
+    std::size_t moved = std::min(std::size_t{length_} - at, N - std::min(N, at + text.size()));
+    std::size_t kept = std::min(text.size(), N - at);
+    std::memmove(chars_.data() + at + kept, chars_.data() + at, moved);
+    if (kept != 0) std::memcpy(chars_.data() + at, text.data(), kept);
+    length_ = static_cast<unsigned char>(at + kept + moved);
+  }
+
+  void DeleteAt(std::size_t column) {
+    if (column == 0 || column > length_) return;
+    std::memmove(chars_.data() + column - 1, chars_.data() + column, length_ - column);
+    --length_;
+  }
+
+  void TrimTrailingBlanks() {
+    while (length_ != 0 && chars_[length_ - 1] == ' ') --length_;
+  }
+
+  friend bool operator==(const BoundedText& a, std::string_view b) { return a.View() == b; }
+  friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.View() == b.View(); }
+
+ private:
+  std::array<char, N> chars_{};
+  unsigned char length_ = 0;
+};
+
+}  // namespace qz
