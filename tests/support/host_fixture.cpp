@@ -1,0 +1,151 @@
+#include "support/host_fixture.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace qz::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "qzlogans-test-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = made;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Tests may have taken permissions away; give them back so everything goes.
+  for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(path_, ignored);
+}
+
+void TempDir::Write(const std::string& relative, std::string_view bytes) const {
+  fs::path path = PathOf(relative);
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+void TempDir::MakeDir(const std::string& relative) const { fs::create_directories(PathOf(relative)); }
+
+std::string TempDir::Read(const std::string& relative) const {
+  std::ifstream in(PathOf(relative), std::ios::binary);
+  EXPECT_TRUE(in.good()) << "cannot read " << PathOf(relative);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool TempDir::Exists(const std::string& relative) const { return fs::exists(PathOf(relative)); }
+
+std::vector<std::string> TempDir::List(const std::string& relative) const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(PathOf(relative))) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::pair<std::string, std::string>> StandardConfigEntries() {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const char* key : {"DD", "LO", "DP", "TP", "UP", "SP", "CP", "MP", "SM", "BB", "LR"}) entries.emplace_back(key, "");
+  entries.emplace_back("LN", "1");
+  entries.emplace_back("LD", "MAIN");
+  const std::vector<std::pair<std::string, std::string>> colours = {
+      {"WF", "11"}, {"WB", "0"}, {"DU", "14"}, {"DV", "0"}, {"OF", "9"}, {"OB", "0"},
+      {"HF", "15"}, {"HB", "0"}, {"FG", "7"},  {"BG", "0"}, {"WR", "7"}, {"WS", "0"},
+      {"TF", "7"},  {"TB", "0"}, {"WU", "7"},  {"WV", "0"}, {"CR", "7"}, {"CF", "0"}};
+  entries.insert(entries.end(), colours.begin(), colours.end());
+  for (const char* key : {"E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "EA", "EB", "EC", "EE", "EF",
+                          "EG", "EH", "EI"}) {
+    entries.emplace_back(key, std::string(key) == "E0" ? "C:\\QZ\\DSZ.EX ZMODEM" : "");
+  }
+  return entries;
+}
+
+std::string ConfigText(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string text;
+  for (const auto& [key, value] : entries) text += key + " " + value + "\r\n";
+  return text;
+}
+
+std::string StandardConfig(const std::map<std::string, std::string>& overrides) {
+  auto entries = StandardConfigEntries();
+  std::map<std::string, std::string> pending = overrides;
+  for (auto& [key, value] : entries) {
+    auto found = pending.find(key);
+    if (found == pending.end()) continue;
+    value = found->second;
+    pending.erase(found);
+  }
+  for (const auto& [key, value] : pending) entries.emplace_back(key, value);
+  return ConfigText(entries);
+}
+
+RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                  const std::string& cwd) {
+  std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin"};
+  for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : env_strings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argv_strings = {QZ_BINARY};
+  argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& entry : argv_strings) argv.push_back(entry.data());
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, QZ_BINARY, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (spawned != 0) {
+    close(pipe_fds[0]);
+    throw std::runtime_error("posix_spawn failed");
+  }
+
+  RunResult result;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.Output.append(buffer, static_cast<std::size_t>(got));
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+RunResult RunInHost(const TempDir& host, const std::vector<std::string>& arguments) {
+  return RunTool(arguments, {{"QZPATH", host.Path()}}, host.Path());
+}
+
+}  // namespace qz::testing
