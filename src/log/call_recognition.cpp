@@ -65,6 +65,7 @@ void CountHour(std::string_view line, DayRecord& day) {
 }
 
 std::size_t MatchProtocol(std::string_view line, const ProtocolTable& protocols) {
+  if (line.size() < kProtocolColumn) return 0;
   for (std::size_t i = 0; i < protocols.size(); ++i) {
     if (!protocols[i].Empty() && TextAt(line, protocols[i].View(), kProtocolColumn)) return i + 1;
   }

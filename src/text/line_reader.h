@@ -43,6 +43,7 @@ class LineReader {
  private:
   bool Fill();
   void SkipLineFeedAfterReturn();
+  std::string_view ReadLongLine();
 
   ByteSource* source_;
   std::size_t width_;
@@ -50,6 +51,7 @@ class LineReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t buffer_offset_ = 0;
+  std::size_t ctrl_z_ = 0;  // position of the buffer's first Ctrl-Z, or end_ when it holds none
   std::array<char, kMaxWidth> line_{};
 };
 
