@@ -13,7 +13,6 @@ constexpr std::size_t kPasswordColumn = 15;
 constexpr std::size_t kPasswordSearchLines = 3;
 constexpr std::size_t kSpeedColumn = 20;
 constexpr std::size_t kHourColumn = 7;
-constexpr std::size_t kProtocolColumn = 15;
 
 bool HasPassword(const LogLine& line) { return FirstAt(line.View(), "PASS", kPasswordColumn); }
 
@@ -64,18 +63,12 @@ void CountHour(std::string_view line, DayRecord& day) {
   AddToCounter(day.CallsByHour[static_cast<std::size_t>(hour)], 1);
 }
 
-std::size_t MatchProtocol(std::string_view line, const ProtocolTable& protocols) {
-  if (line.size() < kProtocolColumn) return 0;
-  for (std::size_t i = 0; i < protocols.size(); ++i) {
-    if (!protocols[i].Empty() && TextAt(line, protocols[i].View(), kProtocolColumn)) return i + 1;
-  }
-  return 0;
-}
+std::size_t MatchProtocol(std::string_view line, const ProtocolMatcher& protocols) { return protocols.Match(line); }
 
-void CountTransfers(LogState& log, DayState& days, const ProtocolTable& protocols) {
+void CountTransfers(LogState& log, DayState& days, const ProtocolMatcher& protocols) {
   std::size_t protocol = MatchProtocol(log.LineBuffer.View(), protocols);
   if (protocol == 0) return;
-  std::string_view name = protocols[protocol - 1].View();
+  std::string_view name = protocols.Name(protocol);
 
   if (FirstAt(log.LineBuffer.View(), "LOG", kProtocolColumn + 1 + name.size())) {
     // A transfer block: every line up to the one naming the protocol again

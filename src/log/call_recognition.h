@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/protocol_table.h"
 #include "log/log_reading.h"
+#include "log/protocol_matcher.h"
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 
@@ -37,10 +37,10 @@ void CountHour(std::string_view line, DayRecord& day);
 
 // Counts the files of a protocol line in LineBuffer, and of the lines of the
 // transfer block it opens.
-void CountTransfers(LogState& log, DayState& days, const ProtocolTable& protocols);
+void CountTransfers(LogState& log, DayState& days, const ProtocolMatcher& protocols);
 
 // The index 1 to 28 of the first protocol named at column 15, or 0.
-std::size_t MatchProtocol(std::string_view line, const ProtocolTable& protocols);
+std::size_t MatchProtocol(std::string_view line, const ProtocolMatcher& protocols);
 
 // Adds the count to Sent for a line with "TX:" and to Received for "RX:".
 void AddTransfers(std::string_view line, DayRecord& day, std::int64_t count, std::size_t protocol);

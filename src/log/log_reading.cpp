@@ -1,5 +1,7 @@
 #include "log/log_reading.h"
 
+#include <cstring>
+
 #include "stats/day_number.h"
 #include "text/compare.h"
 
@@ -20,6 +22,19 @@ struct StartCandidate {
 
 void Remember(StartCandidate& candidate, const LogLine& line, std::int32_t day, std::uint64_t next_offset) {
   candidate = StartCandidate{true, line, day, next_offset};
+}
+
+// The day number of a line; with its first "-" third, the month and the day
+// are the five characters in front of column 6.
+std::int32_t DayOfLine(std::string_view line, LastDate& last) {
+  bool dated = IsDatedLine(line) && line.size() >= last.Prefix.size();
+  if (dated && std::memcmp(line.data(), last.Prefix.data(), last.Prefix.size()) == 0) return last.Day;
+  std::int32_t day = DayNumber(line);
+  if (dated) {
+    std::memcpy(last.Prefix.data(), line.data(), last.Prefix.size());
+    last.Day = day;
+  }
+  return day;
 }
 
 }  // namespace
@@ -98,7 +113,7 @@ void ReadLogLine(LogState& log, DayState& days) {
   log.LineBuffer = log.File->ReadLine();
   NormaliseMidnight(log.LineBuffer);
   std::string_view line = log.LineBuffer.View();
-  std::int32_t day = DayNumber(line);
+  std::int32_t day = DayOfLine(line, log.Date);
   AdvanceDay(day, days);
   // Only a dated line moves the stamp, so an undated trailer never becomes
   // the point the next run starts from.

@@ -2,6 +2,7 @@
 // every later line is read (ReadLogLine), which moves the days on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,12 +17,21 @@ namespace qz {
 inline constexpr std::size_t kLogLineWidth = 80;  // characters past it are never seen
 using LogLine = BoundedText<kLogLineWidth>;
 
+// The day number of the last dated line read with the month, "-" and day it
+// was read from: the lines of one day share those five characters, so their
+// day number is not worked out again for every line.
+struct LastDate {
+  std::array<char, 5> Prefix{};
+  std::int32_t Day = 0;
+};
+
 // The part of the run state that the log analysis reads and sets.
 struct LogState {
   std::optional<TextFile> File;
   LogLine LineBuffer;  // the line most recently read
   LogLine LoginLine;   // the ANSWER line of the call waiting to be counted
   bool LoggedIn = false;
+  LastDate Date;
 };
 
 // True when the line's first "-" is its third character.

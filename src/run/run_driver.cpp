@@ -57,10 +57,11 @@ void PositionLog(RunState& run, std::ostream& out) {
 
 void ReadLog(RunState& run, std::ostream& out) {
   out << "Reading LOG file. Please wait...\n";
+  const ProtocolMatcher protocols(run.Host.Protocols);
   while (!run.Log.File->AtEnd() && !WindowClosed(run)) {
     FindNextLogin(run.Log, run.Days);
     CountConnect(run.Log, run.Days.CurrentDay);
-    CountTransfers(run.Log, run.Days, run.Host.Protocols);
+    CountTransfers(run.Log, run.Days, protocols);
   }
   run.Log.File.reset();
   run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;

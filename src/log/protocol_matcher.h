@@ -1,0 +1,34 @@
+// Finding the protocol named at column 15 of a log line. Inside a call every
+// line is tried against all 28 names, so the names are indexed once by their
+// first character: a line's character at column 15 then rules out nearly all.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "config/protocol_table.h"
+
+namespace qz {
+
+inline constexpr std::size_t kProtocolColumn = 15;
+
+class ProtocolMatcher {
+ public:
+  // Implicit, so a ProtocolTable can be passed wherever a matcher is asked
+  // for. The table must outlive the matcher.
+  ProtocolMatcher(const ProtocolTable& names);  // NOLINT(google-explicit-constructor)
+
+  // The index 1 to 28 of the first non-empty name that the line holds from
+  // column 15 on, or 0.
+  std::size_t Match(std::string_view line) const;
+
+  std::string_view Name(std::size_t index) const { return (*names_)[index - 1].View(); }
+
+ private:
+  const ProtocolTable* names_;
+  std::array<std::uint32_t, 256> by_first_char_{};  // bit i - 1 set: name i starts with the byte
+};
+
+}  // namespace qz
