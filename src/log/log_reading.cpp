@@ -114,7 +114,7 @@ void ReadLogLine(LogState& log, DayState& days) {
   NormaliseMidnight(log.LineBuffer);
   std::string_view line = log.LineBuffer.View();
   std::int32_t day = DayOfLine(line, log.Date);
-  AdvanceDay(day, days);
+  if (day != days.CurrentDayNumber) AdvanceDay(day, days);  // a line of the same day changes nothing
   // Only a dated line moves the stamp, so an undated trailer never becomes
   // the point the next run starts from.
   if (day != 0 && IsDatedLine(line)) days.CurrentDay.Stamp = StampOf(line);

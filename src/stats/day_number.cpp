@@ -8,9 +8,6 @@
 namespace qz {
 namespace {
 
-constexpr std::int32_t kHalfYear = 182;
-constexpr std::int32_t kYearDays = 365;
-
 // Month and day as the number conversion reads them, with the two forms a
 // log writes ("dd" and " d") taken directly.
 std::int64_t ReadTwoDigits(std::string_view text, std::size_t column) {
@@ -57,12 +54,6 @@ std::int32_t DayNumber(std::string_view text) {
   std::int64_t day = ReadTwoDigits(text, dash + 1);
   if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
   return kMonthBases[static_cast<std::size_t>(month)] + static_cast<std::int32_t>(day);
-}
-
-std::int32_t DaysBetween(std::int32_t a, std::int32_t b) {
-  std::int32_t days = b - a;
-  if (a != 0 && b != 0 && days < -kHalfYear) days += kYearDays;
-  return days;
 }
 
 }  // namespace qz

@@ -16,6 +16,12 @@ std::int32_t DayNumber(std::string_view text);
 
 // Days from a to b; when both are dates and b lies more than half a year
 // before a, b is taken to be in the next year.
-std::int32_t DaysBetween(std::int32_t a, std::int32_t b);
+inline std::int32_t DaysBetween(std::int32_t a, std::int32_t b) {
+  constexpr std::int32_t kHalfYear = 182;
+  constexpr std::int32_t kYearDays = 365;
+  std::int32_t days = b - a;
+  if (a != 0 && b != 0 && days < -kHalfYear) days += kYearDays;
+  return days;
+}
 
 }  // namespace qz
