@@ -1,23 +1,49 @@
 #include "text/line_reader.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace qz {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t kScanWidth = 16;  // bytes looked at in one step
 constexpr char kCtrlZ = 26;
+
+// The first carriage return in [from, limit), or nullptr. Log lines are
+// short, so the bytes are taken 16 at a time in place of a call per line;
+// the buffer has kScanWidth bytes of room after its end for the last step.
+const char* FindReturn(const char* from, const char* limit) {
+#ifndef __SSE2__
+  return static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
+#else
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (const char* at = from; at < limit; at += kScanWidth) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    if (hits != 0) {
+      const char* found = at + std::countr_zero(hits);
+      return found < limit ? found : nullptr;
+    }
+  }
+  return nullptr;
+#endif
+}
 
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t width)
-    : source_(&source), width_(std::min(width, kMaxWidth)), buffer_(kBufferSize) {}
+    : source_(&source), width_(std::min(width, kMaxWidth)), buffer_(kBufferSize + kScanWidth) {}
 
 bool LineReader::Fill() {
   buffer_offset_ += end_;
   pos_ = 0;
-  end_ = source_->Read(buffer_.data(), buffer_.size());
+  end_ = source_->Read(buffer_.data(), kBufferSize);
   const void* ctrl_z = std::memchr(buffer_.data(), kCtrlZ, end_);
   ctrl_z_ = ctrl_z != nullptr ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer_.data()) : end_;
   return end_ != 0;
@@ -38,7 +64,7 @@ std::string_view LineReader::ReadLine() {
   // The usual case: the whole line, its line end included, lies in the buffer
   // before any Ctrl-Z, and is handed out where it stands.
   const char* start = buffer_.data() + pos_;
-  const char* cr = static_cast<const char*>(std::memchr(start, '\r', ctrl_z_ - pos_));
+  const char* cr = FindReturn(start, buffer_.data() + ctrl_z_);
   if (cr != nullptr && cr + 1 < buffer_.data() + end_) {
     auto length = static_cast<std::size_t>(cr - start);
     pos_ += length + 1;
@@ -54,7 +80,7 @@ std::string_view LineReader::ReadLongLine() {
   while (pos_ != end_ || Fill()) {
     const char* start = buffer_.data() + pos_;
     std::size_t limit = ctrl_z_ - pos_;
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', limit));
+    const char* cr = FindReturn(start, start + limit);
     std::size_t segment = cr != nullptr ? static_cast<std::size_t>(cr - start) : limit;
 
     std::size_t kept = std::min(segment, width_ - length);
