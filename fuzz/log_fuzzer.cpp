@@ -1,0 +1,147 @@
+// The whole log analysis on arbitrary bytes, as the run driver does it: a
+// statistics file image (or, with a start date, a reset table), the start
+// position in the log, then the read loop with its 22-day window. A stop with
+// "Invalid line in LOG file: " is an expected outcome; anything else that
+// escapes, and any crash, hang or undefined behaviour, is a finding.
+//
+// Input layout (missing bytes read as 0):
+//   byte 0        bit 0: a start date is given ("/SD:"); bit 1: the date is
+//                 bytes 1-5 as they are, else month 1 + byte 1 % 12 and day
+//                 1 + byte 2 % 31
+//   bytes 1-5     the start date
+//   bytes 6-4613  the statistics file image
+//   the rest      the log
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "config/config_list.h"
+#include "fuzz_support.h"
+#include "log/call_recognition.h"
+#include "log/log_reading.h"
+#include "platform/fatal_error.h"
+#include "run/command_line.h"
+#include "run/run_state.h"
+#include "stats/day_number.h"
+#include "stats/stats_file.h"
+
+namespace qz::fuzz {
+namespace {
+
+constexpr std::size_t kHeaderSize = 6;
+constexpr std::int32_t kReadingWindowDays = 22;
+
+ProtocolTable StandardProtocols() {
+  ProtocolTable table;
+  table[0] = std::string_view("ZMODEM");
+  table[1] = std::string_view("KERMIT");
+  for (std::size_t i = 0; i < kFixedProtocolNames.size(); ++i) table[kProtocolKeys.size() + i] = kFixedProtocolNames[i];
+  return table;
+}
+
+bool WindowClosed(const RunState& run) {
+  return run.StartDayNumber != kNoDayLimit &&
+         DaysBetween(run.StartDayNumber, run.Days.CurrentDayNumber) >= kReadingWindowDays;
+}
+
+// The start stamp of a run with "/SD:", or false when the date is refused.
+bool StartDate(const std::uint8_t* header, StampText& stamp, bool& given) {
+  if ((header[0] & 2) != 0) {
+    stamp = std::string_view(reinterpret_cast<const char*>(header + 1), 5);
+  } else {
+    char date[6];
+    std::snprintf(date, sizeof date, "%02d-%02d", 1 + header[1] % 12, 1 + header[2] % 31);
+    stamp = std::string_view(date, 5);
+  }
+  try {
+    CheckStartDate(stamp, given);
+  } catch (const FatalError& error) {
+    QZ_FUZZ_CHECK(error.Code() == FatalErrorCode::kInvalidDate);
+    return false;
+  }
+  return true;
+}
+
+void AnalyseLog(RunState& run) {
+  OpenTextForReading(run.Log.File, "F:\\QZ.LOG", kLogLineWidth);
+  SkipToFirstDatedLine(run.Log);
+  ClampStartStamp(run.Log.LineBuffer.View(), run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
+  if (run.StartDayNumber == kNoDayLimit) {
+    SkipToStartStamp(run.Log, run.StartStamp);
+  } else {
+    FindStartLine(run.Log, run.StartStamp, run.StartDayNumber);
+  }
+  run.Days.CurrentDayNumber = DayNumber(run.Log.LineBuffer.View());
+  const ProtocolMatcher protocols(run.Host.Protocols);
+  while (!run.Log.File->AtEnd() && !WindowClosed(run)) {
+    FindNextLogin(run.Log, run.Days);
+    CountConnect(run.Log, run.Days.CurrentDay);
+    CountTransfers(run.Log, run.Days, protocols);
+  }
+  run.Log.File.reset();
+  run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
+}
+
+// The table as it would be saved loads back as the same table.
+void CheckSavedImage(const DayTable& table) {
+  StatsImage image{};
+  EncodeDayTable(table, image);
+  DayTable loaded;
+  DecodeDayTable(image, loaded);
+  StatsImage again{};
+  EncodeDayTable(loaded, again);
+  QZ_FUZZ_CHECK(image == again);
+}
+
+}  // namespace
+}  // namespace qz::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qz::fuzz::ScratchDirectory();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace qz;
+  std::array<std::uint8_t, fuzz::kHeaderSize> header{};
+  std::memcpy(header.data(), data, std::min(size, header.size()));
+  StatsImage image{};
+  std::size_t log_start = fuzz::kHeaderSize + image.size();
+  if (size > fuzz::kHeaderSize) std::memcpy(image.data(), data + fuzz::kHeaderSize, std::min(size, log_start) - fuzz::kHeaderSize);
+  std::string_view log;
+  if (size > log_start) log = std::string_view(reinterpret_cast<const char*>(data) + log_start, size - log_start);
+  fuzz::WriteScratchFile("QZ.LOG", log);
+
+  auto run = std::make_unique<RunState>();
+  run->Host.Protocols = fuzz::StandardProtocols();
+  run->StartStamp = kUnset;
+  if ((header[0] & 1) != 0) {
+    if (!fuzz::StartDate(header.data(), run->StartStamp, run->Settings.StartDateGiven)) return 0;
+  } else {
+    CheckStartDate(run->StartStamp, run->Settings.StartDateGiven);
+  }
+  ClearDayRecord(run->Days.CurrentDay, kBlankSlotMark);
+  if (run->Settings.StartDateGiven) {
+    ResetDayTable(run->Days.Table);
+  } else {
+    DecodeDayTable(image, run->Days.Table);
+    run->StartStamp = run->Days.Table[kSlotCount - 1].Stamp;
+  }
+  run->Days.CurrentDay = run->Days.Table[kSlotCount - 1];
+  run->StartDayNumber = DayNumber(run->StartStamp.View());
+  if (run->StartDayNumber == 0) run->StartDayNumber = kNoDayLimit;
+
+  try {
+    fuzz::AnalyseLog(*run);
+  } catch (const FatalError& error) {
+    QZ_FUZZ_CHECK(error.Code() == FatalErrorCode::kInvalidLogLine);
+    return 0;
+  }
+  fuzz::CheckSavedImage(run->Days.Table);
+  return 0;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and fuzzes each for a bounded time.
+#   scripts/fuzz.sh [seconds per target, default 60]
+# Each target first replays its seeds (fuzz/corpus/<target>) and every kept
+# reproducer (fuzz/regressions/<target>), then fuzzes from them; new inputs go
+# to build-fuzz/corpus/<target>, findings to build-fuzz/artifacts/. Any crash,
+# leak, hang (over 10 s for one input) or undefined behaviour fails the script.
+source "$(dirname "$0")/common.sh"
+seconds=${1:-60}
+build_base_packages
+need_packages clang:/usr/bin/clang++ \
+  libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
+build="$ROOT/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_FUZZ=ON \
+  -DQZ_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target config_fuzzer log_fuzzer pages_fuzzer
+
+declare -A max_len=([config]=4096 [log]=32768 [pages]=4861)
+summary=()
+for target in config log pages; do
+  fuzzer="$build/fuzz/${target}_fuzzer"
+  work="$build/corpus/$target"
+  artifacts="$build/artifacts"
+  mkdir -p "$work" "$artifacts"
+  seeds=("$ROOT/fuzz/corpus/$target")
+  [ -d "$ROOT/fuzz/regressions/$target" ] && seeds+=("$ROOT/fuzz/regressions/$target")
+
+  echo "== $target: replaying seeds and reproducers"
+  find "${seeds[@]}" -type f -print0 | xargs -0 "$fuzzer" -timeout=10 >"$build/$target-replay.log" 2>&1 || {
+    cat "$build/$target-replay.log"
+    echo "FAIL: $target fails on a kept input"
+    exit 1
+  }
+
+  echo "== $target: fuzzing for $seconds s"
+  log="$build/$target-fuzz.log"
+  if ! "$fuzzer" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$artifacts/$target-" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "FAIL: $target found a fault; reproducer in $artifacts"
+    exit 1
+  fi
+  runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -n 1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1)
+  summary+=("$target: ${runs:-no run count}, ${cov:-no coverage}")
+done
+echo "== fuzzing summary"
+printf '  %s\n' "${summary[@]}"
