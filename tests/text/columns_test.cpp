@@ -1,0 +1,62 @@
+#include "text/columns.h"
+
+#include <gtest/gtest.h>
+
+namespace qz {
+namespace {
+
+TEST(Columns, CopyTextCountsFromColumnOne) {
+  EXPECT_EQ(CopyText("ABCDEF", 1, 3), "ABC");
+  EXPECT_EQ(CopyText("ABCDEF", 2, 3), "BCD");
+  EXPECT_EQ(CopyText("ABCDEF", 6, 3), "F");
+  EXPECT_EQ(CopyText("ABCDEF", 4, 99), "DEF");
+  EXPECT_EQ(CopyText("ABCDEF", 7, 1), "");
+  EXPECT_EQ(CopyText("ABCDEF", 300, 1), "");
+  EXPECT_EQ(CopyText("", 1, 1), "");
+  EXPECT_EQ(CopyText("ABCDEF", 3, 0), "");
+}
+
+TEST(Columns, TextFromRunsToTheEnd) {
+  EXPECT_EQ(TextFrom("LN 12", 4), "12");
+  EXPECT_EQ(TextFrom("LN 12", 5), "2");
+  EXPECT_EQ(TextFrom("LN ", 4), "");
+  EXPECT_EQ(TextFrom("LN", 4), "");
+  EXPECT_EQ(TextFrom("LN", 1), "LN");
+}
+
+TEST(Columns, FirstPositionIsTheColumnOfTheFirstOccurrence) {
+  EXPECT_EQ(FirstPosition("ABCABC", "BC"), 2u);
+  EXPECT_EQ(FirstPosition("ABCABC", "ABC"), 1u);
+  EXPECT_EQ(FirstPosition("ABCABC", "CA"), 3u);
+  EXPECT_EQ(FirstPosition("ABCABC", "CB"), 0u);
+  EXPECT_EQ(FirstPosition("AB", "ABC"), 0u);
+  EXPECT_EQ(FirstPosition("", "A"), 0u);
+  EXPECT_EQ(FirstPosition("xx-yy-zz", "-"), 3u);
+}
+
+TEST(Columns, TextAtLooksOnlyAtTheGivenColumn) {
+  const std::string_view line = " 3-15 10:00 ANSWER 14400";
+  EXPECT_TRUE(TextAt(line, "ANSWER", 13));
+  EXPECT_FALSE(TextAt(line, "ANSWER", 12));
+  EXPECT_FALSE(TextAt(line, "ANSWER", 14));
+  EXPECT_TRUE(TextAt(line, "14400", 20));
+  EXPECT_FALSE(TextAt(line, "144000", 20));  // would run past the end
+  EXPECT_FALSE(TextAt(line, "0", 25));
+  EXPECT_TRUE(TextAt(line, "0", 24));
+  EXPECT_TRUE(TextAt("A ANSWER ANSWER", "ANSWER", 10));  // an earlier occurrence does not matter
+}
+
+TEST(Columns, FirstAtNeedsTheFirstOccurrenceAtTheColumn) {
+  EXPECT_TRUE(FirstAt("AB PASS", "PASS", 4));
+  EXPECT_FALSE(FirstAt("PASS PASS", "PASS", 6));  // the first one stands at 1
+  EXPECT_TRUE(FirstAt("PASS PASS", "PASS", 1));
+  EXPECT_FALSE(FirstAt("AB PASS", "PASS", 3));
+  EXPECT_FALSE(FirstAt("AB PAS", "PASS", 4));
+  EXPECT_TRUE(FirstAt("AAAB", "AAB", 2));    // an earlier partial overlap is no occurrence
+  EXPECT_FALSE(FirstAt("AAAA", "AA", 2));    // an overlapping occurrence at 1 comes first
+  EXPECT_FALSE(FirstAt("XAXAXA", "XA", 3));
+  EXPECT_FALSE(FirstAt("AB", "", 1));
+}
+
+}  // namespace
+}  // namespace qz

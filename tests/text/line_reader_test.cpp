@@ -1,0 +1,190 @@
+#include "text/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qz {
+namespace {
+
+// Bytes in memory, handed out at most `chunk` at a time.
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    std::size_t count = std::min({size, chunk_, bytes_.size() - position_});
+    if (count != 0) std::memcpy(buffer, bytes_.data() + position_, count);
+    position_ += count;
+    return count;
+  }
+  void Seek(std::uint64_t offset) override { position_ = std::min<std::uint64_t>(offset, bytes_.size()); }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t position_ = 0;
+};
+
+// Every line up to the end, checking that the end test turns true exactly
+// after the last one.
+std::vector<std::string> ReadAll(LineReader& reader) {
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) {
+    lines.emplace_back(reader.ReadLine());
+    if (lines.size() > 100000) break;  // no endless reading
+  }
+  return lines;
+}
+
+// The file's lines by the host's rules, written out plainly.
+std::vector<std::string> ExpectedLines(const std::string& bytes, std::size_t width) {
+  std::string data = bytes.substr(0, std::min(bytes.find('\x1A'), bytes.size()));
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < data.size()) {
+    std::size_t cr = data.find('\r', at);
+    std::string line = data.substr(at, cr == std::string::npos ? std::string::npos : cr - at);
+    at = cr == std::string::npos ? data.size() : cr + 1;
+    if (at < data.size() && data[at] == '\n') ++at;
+    lines.push_back(line.substr(0, width));
+  }
+  return lines;
+}
+
+struct LinesCase {
+  const char* name;
+  std::string bytes;
+  std::size_t width;
+  std::vector<std::string> lines;
+};
+
+std::vector<LinesCase> LinesCases() {
+  const std::string long100 = std::string(50, 'a') + std::string(50, 'b');
+  const std::string long300 = std::string(200, 'c') + std::string(100, 'd');
+  return {
+      {"crlf", "A\r\nB\r\n", 80, {"A", "B"}},
+      {"cr only", "A\rB\rC\r", 80, {"A", "B", "C"}},
+      {"mixed ends", "A\rB\r\nC\r", 80, {"A", "B", "C"}},
+      {"lone lf is ordinary", "A\nB\r\nC\n\r\n", 80, {"A\nB", "C\n"}},
+      {"lf after crlf starts a line", "A\r\n\nB\r\n", 80, {"A", "\nB"}},
+      {"empty lines", "\r\n\r\rX\r\n", 80, {"", "", "", "X"}},
+      {"cr cr lf", "A\r\r\nB", 80, {"A", "", "B"}},
+      {"last line without cr", "A\r\nB", 80, {"A", "B"}},
+      {"single line without cr", "ABC", 80, {"ABC"}},
+      {"empty file", "", 80, {}},
+      {"only lf", "\n", 80, {"\n"}},
+      {"ctrl-z between lines", "A\r\n\x1A" "B\r\n", 80, {"A"}},
+      {"ctrl-z mid-line", "A\r\nBC\x1A" "D\r\nE\r\n", 80, {"A", "BC"}},
+      {"ctrl-z first", "\x1A" "A\r\n", 80, {}},
+      {"ctrl-z after cr", "A\r\x1A\nB", 80, {"A"}},
+      {"ctrl-z past the width", long100 + "\x1A" "X\r\n", 80, {long100.substr(0, 80)}},
+      {"width 80", long100 + "\r\nNEXT\r\n", 80, {long100.substr(0, 80), "NEXT"}},
+      {"width 80 exact", std::string(80, 'e') + "\r\n", 80, {std::string(80, 'e')}},
+      {"width 255", long300 + "\r\nNEXT", 255, {long300.substr(0, 255), "NEXT"}},
+      {"width 255 tail looks like a line", std::string(255, 'x') + "LN 9\nLD\r\nLN 7\r\n", 255,
+       {std::string(255, 'x'), "LN 7"}},
+      {"long line last", long300, 255, {long300.substr(0, 255)}},
+      {"high bytes and nul", std::string("\xB2\xFF\0\x18\r\n", 6), 80, {std::string("\xB2\xFF\0\x18", 4)}},
+  };
+}
+
+class LineReaderChunks : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(LineReaderChunks, SplitsLinesByTheHostRules) {
+  for (const LinesCase& c : LinesCases()) {
+    MemorySource source(c.bytes, GetParam());
+    LineReader reader(source, c.width);
+    EXPECT_EQ(ReadAll(reader), c.lines) << c.name;
+    EXPECT_TRUE(reader.AtEnd()) << c.name;
+    EXPECT_EQ(reader.ReadLine(), "") << c.name;
+    EXPECT_EQ(reader.ReadLine(), "") << c.name;
+    EXPECT_TRUE(reader.AtEnd()) << c.name;
+  }
+}
+
+TEST_P(LineReaderChunks, EndTestIsTrueRightAfterTheLastLine) {
+  for (const std::string bytes : {"A\r\nB\r\n", "A\r\nB\r", "A\r\nB", "A\r\nB\r\n\x1A", "A\r\nB\x1A\r\n"}) {
+    MemorySource source(bytes, GetParam());
+    LineReader reader(source, 80);
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "A");
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "B");
+    EXPECT_TRUE(reader.AtEnd()) << bytes;
+  }
+}
+
+// Many lines of every shape over several fills of the reader's buffer.
+TEST_P(LineReaderChunks, AgreesWithTheRulesOnALargeMixedFile) {
+  std::mt19937 random(20240315);
+  const std::string alphabet = "ABCXYZ0123456789 :-.\n\xB2\xFF";
+  std::string bytes;
+  while (bytes.size() < 300000) {
+    std::size_t length = random() % 8 == 0 ? random() % 400 : random() % 90;
+    for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
+    switch (random() % 4) {
+      case 0: bytes += "\r"; break;
+      default: bytes += "\r\n"; break;
+    }
+  }
+  std::string with_end = bytes;
+  with_end.insert(250001, "\x1A");
+  for (std::size_t width : {std::size_t{80}, std::size_t{255}}) {
+    for (const std::string* file : {&bytes, &with_end}) {
+      MemorySource source(*file, GetParam());
+      LineReader reader(source, width);
+      std::vector<std::string> expected = ExpectedLines(*file, width);
+      std::vector<std::string> lines = ReadAll(reader);
+      ASSERT_EQ(lines.size(), expected.size()) << "width " << width;
+      for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i + 1;
+    }
+  }
+}
+
+TEST_P(LineReaderChunks, SeekGoesBackToALineStart) {
+  std::string bytes;
+  for (int i = 0; i < 12000; ++i) bytes += "line " + std::to_string(i) + (i % 3 == 0 ? "\r" : "\r\n");
+  MemorySource source(bytes, GetParam());
+  LineReader reader(source, 80);
+  std::vector<std::uint64_t> starts;
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) {
+    starts.push_back(reader.Offset());
+    lines.emplace_back(reader.ReadLine());
+  }
+  ASSERT_EQ(lines.size(), 12000u);
+  EXPECT_EQ(starts[0], 0u);
+  EXPECT_EQ(starts[1], 7u);  // "line 0\r"
+  EXPECT_EQ(starts[2], 15u);  // "line 1\r\n"
+  EXPECT_EQ(reader.Offset(), bytes.size());
+
+  for (std::size_t back : {std::size_t{0}, std::size_t{2}, std::size_t{5000}, std::size_t{11998}, std::size_t{3}}) {
+    reader.Seek(starts[back]);
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), lines[back]);
+    EXPECT_EQ(reader.Offset(), back + 1 < starts.size() ? starts[back + 1] : bytes.size());
+    EXPECT_EQ(reader.ReadLine(), back + 1 < lines.size() ? lines[back + 1] : "");
+  }
+  // Back a few lines within what was just read, then on to the end.
+  reader.Seek(starts[10]);
+  reader.ReadLine();
+  reader.ReadLine();
+  reader.Seek(starts[10]);
+  std::vector<std::string> rest = ReadAll(reader);
+  ASSERT_EQ(rest.size(), lines.size() - 10);
+  EXPECT_EQ(rest.front(), lines[10]);
+  EXPECT_EQ(rest.back(), lines.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LineReaderChunks, ::testing::Values(1, 2, 3, 7, 4096, 65535, 1 << 20),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return "Chunk" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace qz
