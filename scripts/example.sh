@@ -1,11 +1,41 @@
 #!/usr/bin/env bash
-# Runs the tool on the bundled example host, in a copy under build/, and
-# shows the bulletins it writes.
+# Builds the tool and runs it on a fresh copy of the bundled example host
+# (examples/host) with all four bulletins, then shows them: each plain
+# bulletin turned from code page 437 into UTF-8, and each ANSI ".CBS"
+# bulletin in colour. Everything lands under build-example/.
 source "$(dirname "$0")/common.sh"
 build_base_packages
-configure_and_build "$ROOT/build" -DQZ_BUILD_TESTS=OFF
-host="$ROOT/build/example-host"
+need_packages libc-bin:/usr/bin/iconv
+# A build tree of its own, so the test build's settings in build/ stay as they are.
+configure_and_build "$ROOT/build-example" -DQZ_BUILD_TESTS=OFF
+
+host="$ROOT/build-example/example-host"
 rm -rf "$host"
 cp -r "$ROOT/examples/host" "$host"
-cd "$ROOT/build"
+cd "$ROOT/build-example"
+
+echo "\$ QZPATH=example-host ./qzlogans /U:1 /D:2 /P:3 /S:4"
 QZPATH=example-host ./qzlogans /U:1 /D:2 /P:3 /S:4
+
+# Shows a bulletin file: code page 437 to UTF-8; colour escapes pass unchanged.
+show() {
+  iconv -f CP437 -t UTF-8 <"$1"
+}
+
+titles=("" "calls per hour" "calls per day" "protocol usage" "speed statistics")
+for number in 1 2 3 4; do
+  printf '\n=== Bulletin %s, %s: plain text (%s) ===\n\n' "$number" "${titles[$number]}" "$number"
+  show "$host/$number"
+  printf '\n=== Bulletin %s, %s: ANSI colour (%s.CBS) ===\n\n' "$number" "${titles[$number]}" "$number"
+  show "$host/$number.CBS"
+  printf '\033[0m'  # back to the terminal's own colours
+done
+
+cat <<EOF
+
+The bulletins are in $host:
+  1 and 1.CBS  calls per hour        2 and 2.CBS  calls per day
+  3 and 3.CBS  protocol usage        4 and 4.CBS  speed statistics
+The statistics file is $host/QZLOGDTA.1.
+Run the command again to start over from a fresh copy of examples/host.
+EOF
