@@ -38,8 +38,8 @@ void FinishPages(const BulletinPage& page, FinishedPage& plain, FinishedPage& an
 }
 
 void AddClearScreen(FinishedPage& plain, FinishedPage& ansi, bool clear_ansi, bool clear_text) {
-  if (clear_ansi) ansi[0].insert(0, "\x1b[2J");
-  if (clear_text) plain[0].insert(0, "\f");
+  if (clear_ansi) ansi[0] = "\x1b[2J" + ansi[0];
+  if (clear_text) plain[0] = '\f' + plain[0];
 }
 
 std::string PageFileContents(const FinishedPage& page) {

@@ -100,13 +100,13 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
 
 std::optional<std::string> ResolveDosPath(std::string_view dos_path, bool for_create) {
   if (dos_path.find('\0') != std::string_view::npos) return std::nullopt;
-  std::string base;
-  if (dos_path.size() >= 2 && IsAsciiLetter(dos_path[0]) && dos_path[1] == ':') {
+  bool drive = dos_path.size() >= 2 && IsAsciiLetter(dos_path[0]) && dos_path[1] == ':';
+  bool rooted = !drive && !dos_path.empty() && IsSeparator(dos_path[0]);
+  std::string base(rooted ? "/" : ".");
+  if (drive) {
     base = ReadEnvironment(std::string("QZ_DRIVE_") + AsciiUpper(dos_path[0]));
     if (base.empty()) return std::nullopt;
     dos_path.remove_prefix(2);
-  } else {
-    base = !dos_path.empty() && IsSeparator(dos_path[0]) ? "/" : ".";
   }
 
   std::vector<std::string_view> components = SplitComponents(dos_path);
