@@ -1,0 +1,274 @@
+#include "platform/dos_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/host_fixture.h"
+
+namespace qz {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+// A host path as the system writes DOS paths: capitals and "\".
+std::string DosForm(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return path;
+}
+
+// The whole contents of a file opened through the DOS file layer, or
+// nothing when it does not open.
+std::optional<std::string> ReadThrough(const std::string& dos_path) {
+  std::optional<InputFile> file = InputFile::Open(dos_path, InputFile::Mode::kRead);
+  if (!file) return std::nullopt;
+  std::string contents;
+  char buffer[256];
+  while (std::size_t got = file->Read(buffer, sizeof buffer)) contents.append(buffer, got);
+  return contents;
+}
+
+// Sets (or unsets) environment variables for one test and puts them back.
+class ScopedEnvironment {
+ public:
+  ~ScopedEnvironment() {
+    for (const auto& [name, old] : saved_) {
+      if (old) {
+        setenv(name.c_str(), old->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+  void Set(const std::string& name, const std::string& value) {
+    Save(name);
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  void Unset(const std::string& name) {
+    Save(name);
+    unsetenv(name.c_str());
+  }
+
+ private:
+  void Save(const std::string& name) {
+    const char* old = std::getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Runs a test in another working directory and goes back afterwards.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::string& path) : old_(fs::current_path()) { fs::current_path(path); }
+  ~ScopedWorkingDirectory() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+class DosFileLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.Write("Bbs/Data/Node.Cnf", "node");
+    host_.Write("Bbs/QZ.LOG", "log");
+  }
+  std::string Dos(const std::string& relative) const { return DosForm(host_.PathOf(relative)); }
+
+  TempDir host_;
+  ScopedEnvironment environment_;
+};
+
+TEST_F(DosFileLayer, BothSeparatorsAndDoubledSeparatorsReachTheFile) {
+  const std::string root = DosForm(host_.Path());
+  for (const std::string& path : {root + "\\BBS\\DATA\\NODE.CNF", root + "/BBS/DATA/NODE.CNF", root + "\\BBS/DATA\\NODE.CNF",
+                                  root + "\\\\BBS\\\\\\DATA//NODE.CNF", "\\" + root + "\\BBS\\DATA\\NODE.CNF",
+                                  root + "\\BBS\\DATA\\NODE.CNF\\"}) {
+    EXPECT_EQ(ReadThrough(path), "node") << path;
+  }
+}
+
+TEST_F(DosFileLayer, AbsolutePathStartsAtTheRootAndHostPathsInCapitalsWork) {
+  EXPECT_EQ(ReadThrough(host_.PathOf("Bbs/QZ.LOG")), "log");           // as the host names it
+  EXPECT_EQ(ReadThrough(Dos("Bbs/QZ.LOG")), "log");                    // upper-cased, as QZPATH becomes
+  ScopedWorkingDirectory elsewhere(host_.PathOf("Bbs/Data"));
+  EXPECT_EQ(ReadThrough(Dos("Bbs/QZ.LOG")), "log");  // not relative to the working directory
+}
+
+TEST_F(DosFileLayer, RelativePathStartsAtTheWorkingDirectory) {
+  ScopedWorkingDirectory in_host(host_.Path());
+  EXPECT_EQ(ReadThrough("BBS\\QZ.LOG"), "log");
+  EXPECT_EQ(ReadThrough("bbs\\data\\node.cnf"), "node");
+  EXPECT_EQ(ReadThrough(".\\BBS\\.\\QZ.LOG"), "log");
+  EXPECT_EQ(ReadThrough("BBS\\DATA\\..\\QZ.LOG"), "log");
+  EXPECT_EQ(ReadThrough("QZ.LOG"), std::nullopt);
+
+  ScopedWorkingDirectory in_data(host_.PathOf("Bbs/Data"));
+  EXPECT_EQ(ReadThrough("..\\QZ.LOG"), "log");
+  EXPECT_EQ(ReadThrough("NODE.CNF"), "node");
+}
+
+TEST_F(DosFileLayer, DriveLetterMapsToItsVariableInEitherCase) {
+  environment_.Set("QZ_DRIVE_Q", host_.PathOf("Bbs"));
+  for (const char* path : {"Q:\\QZ.LOG", "q:\\QZ.LOG", "Q:QZ.LOG", "q:qz.log", "Q:/DATA/NODE.CNF",
+                                  "q:\\\\DATA\\NODE.CNF", "Q:\\DATA\\..\\QZ.LOG"}) {
+    EXPECT_TRUE(ReadThrough(path).has_value()) << path;
+  }
+  EXPECT_EQ(ReadThrough("q:data\\node.cnf"), "node");
+
+  environment_.Set("QZ_DRIVE_R", host_.PathOf("Bbs/Data") + "/");  // a final "/" in the variable
+  EXPECT_EQ(ReadThrough("R:\\NODE.CNF"), "node");
+  EXPECT_EQ(ReadThrough("r:node.cnf"), "node");
+}
+
+TEST_F(DosFileLayer, DriveWithoutItsVariableCannotBeOpenedOrCreated) {
+  environment_.Unset("QZ_DRIVE_Q");
+  EXPECT_EQ(ReadThrough("Q:\\QZ.LOG"), std::nullopt);
+  EXPECT_FALSE(ReplaceDosFile("Q:\\NEW.TXT", "x", false));
+
+  environment_.Set("QZ_DRIVE_Q", "");
+  EXPECT_EQ(ReadThrough("Q:\\QZ.LOG"), std::nullopt);
+  EXPECT_FALSE(ReplaceDosFile("Q:\\NEW.TXT", "x", false));
+
+  // The variable is named with the letter in capitals only.
+  environment_.Set("QZ_DRIVE_q", host_.PathOf("Bbs"));
+  EXPECT_EQ(ReadThrough("q:\\QZ.LOG"), std::nullopt);
+  EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"Data", "QZ.LOG"}));
+
+  // A drive never falls back to the working directory.
+  ScopedWorkingDirectory in_bbs(host_.PathOf("Bbs"));
+  EXPECT_EQ(ReadThrough("Q:QZ.LOG"), std::nullopt);
+}
+
+TEST_F(DosFileLayer, ExactNameWinsOverCaseVariants) {
+  host_.Write("Case/FILE.TXT", "upper");
+  host_.Write("Case/File.txt", "mixed");
+  host_.Write("Case/file.txt", "lower");
+  const std::string dir = Dos("Case");
+  EXPECT_EQ(ReadThrough(dir + "\\FILE.TXT"), "upper");
+  EXPECT_EQ(ReadThrough(host_.PathOf("Case/File.txt")), "mixed");
+  EXPECT_EQ(ReadThrough(host_.PathOf("Case/file.txt")), "lower");
+  // No exact entry: the first case variant in byte order ("F" 70 before "f" 102).
+  EXPECT_EQ(ReadThrough(dir + "\\fILE.TXT"), "upper");
+  EXPECT_EQ(ReadThrough(dir + "\\file.TXT"), "upper");
+}
+
+TEST_F(DosFileLayer, WithoutExactNameTheFirstVariantInByteOrderWins) {
+  host_.Write("Tie/filE.txt", "second");
+  host_.Write("Tie/fILE.TXT", "first");  // "I" 73 sorts before "i" 105
+  host_.Write("Tie/fiLe.Txt", "third");
+  EXPECT_EQ(ReadThrough(Dos("Tie") + "\\FILE.TXT"), "first");
+
+  host_.Write("Dirs/sub/f", "lower dir");
+  host_.Write("Dirs/Sub/f", "mixed dir");
+  host_.Write("Dirs/sUB/f", "other dir");
+  EXPECT_EQ(ReadThrough(Dos("Dirs") + "\\SUB\\F"), "mixed dir");  // "S" 83 before "s" 115
+  EXPECT_EQ(ReadThrough(Dos("Dirs") + "\\sub\\f"), "lower dir");  // exact
+}
+
+TEST_F(DosFileLayer, OnlyAsciiLettersCompareCaseBlind) {
+  host_.Write("Cp/\x84LTER.TXT", "a umlaut");  // code page 437 small a umlaut
+  EXPECT_EQ(ReadThrough(Dos("Cp") + "\\\x84LTER.TXT"), "a umlaut");
+  EXPECT_EQ(ReadThrough(Dos("Cp") + "\\\x8ELTER.TXT"), std::nullopt);  // capital A umlaut is another name
+  host_.Write("Cp/a[b]", "brackets");
+  EXPECT_EQ(ReadThrough(Dos("Cp") + "\\A{B}"), std::nullopt);  // "[" and "{" differ by 32 but are no letters
+  EXPECT_EQ(ReadThrough(Dos("Cp") + "\\A[B]"), "brackets");
+}
+
+TEST_F(DosFileLayer, NamesAreNeitherTruncatedNorStrippedOfBlanks) {
+  host_.Write("Long/a very long file name.text", "long");
+  EXPECT_EQ(ReadThrough(Dos("Long") + "\\A VERY LONG FILE NAME.TEXT"), "long");
+  EXPECT_EQ(ReadThrough(Dos("Long") + "\\A VERY LO.TEX"), std::nullopt);
+  EXPECT_EQ(ReadThrough(Dos("Long") + "\\AVERYLONGFILENAME.TEXT"), std::nullopt);
+  host_.Write("Long/bull /1", "blank");
+  EXPECT_EQ(ReadThrough(Dos("Long") + "\\BULL \\1"), "blank");
+  EXPECT_EQ(ReadThrough(Dos("Long") + "\\BULL\\1"), std::nullopt);
+}
+
+TEST_F(DosFileLayer, MissingFilesAndDirectoriesDoNotOpen) {
+  EXPECT_EQ(ReadThrough(Dos("Bbs") + "\\QZ.LOX"), std::nullopt);
+  EXPECT_EQ(ReadThrough(Dos("Bbs") + "\\NODIR\\QZ.LOG"), std::nullopt);
+  EXPECT_EQ(ReadThrough(Dos("Bbs") + "\\QZ.LOG\\QZ.LOG"), std::nullopt);  // a file is no directory
+  EXPECT_EQ(ReadThrough(""), std::nullopt);
+}
+
+TEST_F(DosFileLayer, DirectoryNeverOpensAsAFile) {
+  EXPECT_FALSE(InputFile::Open(Dos("Bbs"), InputFile::Mode::kRead).has_value());
+  EXPECT_FALSE(InputFile::Open(Dos("Bbs") + "\\DATA\\", InputFile::Mode::kRead).has_value());
+  EXPECT_FALSE(InputFile::Open(Dos("Bbs") + "\\DATA", InputFile::Mode::kReadWrite).has_value());
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\DATA", "x", false));
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\", "x", false));  // an empty file name names the directory
+  EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"Data", "QZ.LOG"}));
+  EXPECT_EQ(host_.List("Bbs/Data"), (std::vector<std::string>{"Node.Cnf"}));
+}
+
+TEST_F(DosFileLayer, CreateMakesTheMissingLastComponentWithTheNameAsGiven) {
+  EXPECT_TRUE(ReplaceDosFile(Dos("Bbs") + "\\data\\QzLogDta.ab", "new", false));
+  EXPECT_EQ(host_.List("Bbs/Data"), (std::vector<std::string>{"Node.Cnf", "QzLogDta.ab"}));
+  EXPECT_EQ(host_.Read("Bbs/Data/QzLogDta.ab"), "new");
+
+  std::optional<std::string> resolved = ResolveDosPath(Dos("Bbs") + "\\DATA\\New File", true);
+  ASSERT_TRUE(resolved.has_value());
+  EXPECT_EQ(fs::path(*resolved).filename(), "New File");
+  EXPECT_TRUE(fs::equivalent(fs::path(*resolved).parent_path(), host_.PathOf("Bbs/Data")));
+  EXPECT_FALSE(ResolveDosPath(Dos("Bbs") + "\\DATA\\New File", false).has_value());
+}
+
+TEST_F(DosFileLayer, CreateReplacesAnExistingCaseVariant) {
+  EXPECT_TRUE(ReplaceDosFile(Dos("Bbs") + "\\DATA\\NODE.CNF", "replaced", false));
+  EXPECT_EQ(host_.List("Bbs/Data"), (std::vector<std::string>{"Node.Cnf"}));
+  EXPECT_EQ(host_.Read("Bbs/Data/Node.Cnf"), "replaced");
+}
+
+TEST_F(DosFileLayer, CreateNeverMakesAMissingDirectory) {
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\NODIR\\1", "x", false));
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\NODIR\\DEEPER\\1", "x", true));
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\QZ.LOG\\1", "x", false));
+  EXPECT_FALSE(ResolveDosPath(Dos("Bbs") + "\\NODIR\\1", true).has_value());
+  EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"Data", "QZ.LOG"}));
+}
+
+TEST_F(DosFileLayer, ReplaceWritesTheContentsWholeAndLeavesNoTemporaryFile) {
+  const std::string name = Dos("Bbs") + "\\DATA\\QZLOGDTA.1";
+  const std::string long_contents = std::string(5000, 'L') + std::string("\0\r\n\x1A\xFF", 5);
+  EXPECT_TRUE(ReplaceDosFile(name, long_contents, true));
+  EXPECT_EQ(host_.Read("Bbs/Data/QZLOGDTA.1"), long_contents);
+  EXPECT_TRUE(ReplaceDosFile(name, "short", false));
+  EXPECT_EQ(host_.Read("Bbs/Data/QZLOGDTA.1"), "short");
+  EXPECT_TRUE(ReplaceDosFile(name, "", true));
+  EXPECT_EQ(host_.Read("Bbs/Data/QZLOGDTA.1"), "");
+  EXPECT_EQ(host_.List("Bbs/Data"), (std::vector<std::string>{"Node.Cnf", "QZLOGDTA.1"}));
+
+  environment_.Set("QZ_DRIVE_D", host_.PathOf("Bbs"));
+  EXPECT_TRUE(ReplaceDosFile("d:\\1.CBS", "ansi", false));
+  EXPECT_EQ(host_.Read("Bbs/1.CBS"), "ansi");
+  EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"1.CBS", "Data", "QZ.LOG"}));
+}
+
+TEST_F(DosFileLayer, InputFileReadsAndSeeksInTheFile) {
+  host_.Write("Bbs/Seek.txt", "0123456789");
+  std::optional<InputFile> file = InputFile::Open(Dos("Bbs") + "\\SEEK.TXT", InputFile::Mode::kReadWrite);
+  ASSERT_TRUE(file.has_value());
+  char buffer[16] = {};
+  EXPECT_EQ(file->Read(buffer, 4), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "0123");
+  file->Seek(7);
+  EXPECT_EQ(file->Read(buffer, 16), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(file->Read(buffer, 16), 0u);
+  file->Seek(0);
+  EXPECT_EQ(file->Read(buffer, 2), 2u);
+  EXPECT_EQ(std::string(buffer, 2), "01");
+}
+
+}  // namespace
+}  // namespace qz
