@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace qz {
@@ -21,11 +22,15 @@ class BoundedText {
 
   constexpr BoundedText() = default;
   // Implicit on purpose: assigning a longer text cuts it, as every record expects.
-  BoundedText(std::string_view text) { Assign(text); }  // NOLINT(google-explicit-constructor)
+  BoundedText(std::string_view text) { Assign(text); }                 // NOLINT(google-explicit-constructor)
+  BoundedText(const char* text) { Assign(text); }                      // NOLINT(google-explicit-constructor)
+  BoundedText(const std::string& text) { Assign(text); }               // NOLINT(google-explicit-constructor)
   BoundedText& operator=(std::string_view text) {
     Assign(text);
     return *this;
   }
+  BoundedText& operator=(const char* text) { return *this = std::string_view(text); }
+  BoundedText& operator=(const std::string& text) { return *this = std::string_view(text); }
 
   void Assign(std::string_view text) {
     length_ = static_cast<unsigned char>(std::min(text.size(), N));
@@ -64,6 +69,8 @@ class BoundedText {
   }
 
   friend bool operator==(const BoundedText& a, std::string_view b) { return a.View() == b; }
+  friend bool operator==(const BoundedText& a, const char* b) { return a.View() == std::string_view(b); }
+  friend bool operator==(const BoundedText& a, const std::string& b) { return a.View() == std::string_view(b); }
   friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.View() == b.View(); }
 
  private:
