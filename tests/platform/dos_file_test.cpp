@@ -1,30 +1,23 @@
 #include "platform/dos_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/host_fixture.h"
+#include "support/scoped_environment.h"
 
 namespace qz {
 namespace {
 
+using testing::DosForm;
+using testing::ScopedEnvironment;
+using testing::ScopedWorkingDirectory;
 using testing::TempDir;
 namespace fs = std::filesystem;
-
-// A host path as the system writes DOS paths: capitals and "\".
-std::string DosForm(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return path;
-}
 
 // The whole contents of a file opened through the DOS file layer, or
 // nothing when it does not open.
@@ -36,45 +29,6 @@ std::optional<std::string> ReadThrough(const std::string& dos_path) {
   while (std::size_t got = file->Read(buffer, sizeof buffer)) contents.append(buffer, got);
   return contents;
 }
-
-// Sets (or unsets) environment variables for one test and puts them back.
-class ScopedEnvironment {
- public:
-  ~ScopedEnvironment() {
-    for (const auto& [name, old] : saved_) {
-      if (old) {
-        setenv(name.c_str(), old->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-  void Set(const std::string& name, const std::string& value) {
-    Save(name);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  void Unset(const std::string& name) {
-    Save(name);
-    unsetenv(name.c_str());
-  }
-
- private:
-  void Save(const std::string& name) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-// Runs a test in another working directory and goes back afterwards.
-class ScopedWorkingDirectory {
- public:
-  explicit ScopedWorkingDirectory(const std::string& path) : old_(fs::current_path()) { fs::current_path(path); }
-  ~ScopedWorkingDirectory() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
 
 class DosFileLayer : public ::testing::Test {
  protected:
