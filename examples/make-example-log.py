@@ -22,7 +22,9 @@ ANSWER line from column 20, CR LF line ends):
   NOTES.TXT", one file each), and transfer blocks of the external protocols
   ("ZMODEM LOG", one "TX:" or "RX:" line per file, closed by the name again);
 - noise: the nightly mail call-out (CONNECT ... DISCON), the nightly
-  maintenance event, idle lines, an undated start-up banner;
+  maintenance event, idle lines, an undated banner on the first line (undated
+  lines further down would stop the next run's search for its start line, as
+  their first characters sort above the stamp's digits);
 - calls running past midnight, which the host goes on stamping with the old
   date and hour "24" until the call ends;
 - Tuesday 8 December without a single line: the host was down all day.
@@ -89,8 +91,8 @@ def pick(weighted):
 
 
 def stamp(moment, date_shown):
-    """The 11-character stamp. A line after midnight of a call that began the
-    day before keeps that day's date, with hour 24."""
+    """The 11-character stamp. A line in the hour after midnight of a call
+    that began the day before keeps that day's date, with hour 24."""
     hour = moment.hour
     if moment.date() != date_shown:
         hour += 24
@@ -109,14 +111,21 @@ class Log:
     def wait(self, minutes):
         self.clock += datetime.timedelta(minutes=minutes)
 
+    def roll_date_at_one(self):
+        """The host's date catches up at 01:00 even while a call goes on."""
+        if self.clock.date() != self.date_shown and self.clock.hour >= 1:
+            self.date_shown = self.clock.date()
+
     def event(self, text, minutes=0.0):
         """A line with an event word from column 13."""
         self.wait(minutes)
+        self.roll_date_at_one()
         self.lines.append(stamp(self.clock, self.date_shown) + " " + text)
 
     def detail(self, text, minutes=0.0):
         """A line with its text from column 15."""
         self.wait(minutes)
+        self.roll_date_at_one()
         self.lines.append(stamp(self.clock, self.date_shown) + "   " + text)
 
     def undated(self, text):
@@ -263,7 +272,7 @@ def main():
         if day == DOWN_DAY + datetime.timedelta(days=1):
             log.clock = midnight + datetime.timedelta(hours=9, minutes=12)
             log.idle()
-            log.undated("=== QZ host v1.20, node 1, started after a disk replacement ===")
+            log.event("QZ host v1.20 started, node 1 (disk replaced)")
             log.event("Modem initialised")
             log.event("Waiting for call", 0.1)
             starts = [m for m in starts if m >= 9 * 60 + 15]
