@@ -1,0 +1,515 @@
+// Faults a sysop meets, end to end through the real binary: a missing or
+// unreadable DataDir or BulletinDir, a statistics file or bulletin that may
+// not be written, a full disk, a log that cannot be opened, a log that grows
+// while it is read. Each run must print the exact message, end with the exact
+// exit code, and leave every file whole: what the run did not get to write is
+// byte-identical to what was there before, what it wrote equals a run without
+// the fault, and no temporary file is left anywhere.
+//
+// The hosts keep the log in LOGS, the statistics file in DATA and the
+// bulletins in BULL, so every file name a message shows is short and fixed.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/host_fixture.h"
+
+extern char** environ;
+
+namespace qz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+const std::vector<std::string> kBulletins = {"/U:3", "/D:5", "/S:7"};
+
+const std::map<std::string, std::string> kHostPaths = {{"LO", "LOGS"}, {"LR", "DATA"}, {"DD", "BULL"}};
+
+// The log of the good run before the fault, and what was added since; the
+// added day changes the statistics file and every bulletin.
+const std::vector<std::string> kFirstLog = {
+    " 3-01 09:05 ANSWER 14400",
+    " 3-01 09:05   PASS",
+    " 3-01 09:06   ZMODEM TX: 2 FILES",
+    " 3-01 09:20 DISCON",
+};
+const std::vector<std::string> kGrownLog = {
+    " 3-02 10:00 ANSWER 2400",
+    " 3-02 10:00   PASS",
+    " 3-02 10:01   XMODEM RX: 1 FILES",
+    " 3-02 10:30 DISCON",
+};
+
+std::string Output(std::string_view tail) { return std::string(kCompleteRunOutput) + std::string(tail); }
+
+// Every directory (with a trailing "/") and file under the host, with the
+// file's bytes: two equal snapshots mean nothing was changed, added or left.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot TakeSnapshot(const TempDir& host) {
+  Snapshot files;
+  for (const auto& entry : fs::recursive_directory_iterator(host.Path())) {
+    std::string relative = fs::relative(entry.path(), host.Path()).string();
+    if (entry.is_directory()) {
+      files[relative + "/"] = "";
+    } else {
+      files[relative] = host.Read(relative);
+    }
+  }
+  return files;
+}
+
+std::vector<std::string> Differences(const Snapshot& expected, const Snapshot& actual) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : expected) {
+    auto found = actual.find(name);
+    if (found == actual.end()) {
+      names.push_back("missing " + name);
+    } else if (found->second != bytes) {
+      names.push_back("changed " + name);
+    }
+  }
+  for (const auto& [name, bytes] : actual) {
+    if (!expected.contains(name)) names.push_back("added " + name);
+  }
+  return names;
+}
+
+// Runs the binary under setpriv as the unprivileged user. The tests run as
+// root, for whom nothing is write-protected; the copy of the binary lies where
+// that user may run it, whatever the permissions of the build directory.
+RunResult RunAsNobody(const TempDir& host, const std::vector<std::string>& arguments) {
+  static TempDir binary_dir;
+  static const std::string binary = [] {
+    std::string copy = binary_dir.PathOf("qzlogans");
+    fs::copy_file(QZ_BINARY, copy, fs::copy_options::overwrite_existing);
+    chmod(binary_dir.Path().c_str(), 0755);
+    chmod(copy.c_str(), 0755);
+    return copy;
+  }();
+
+  std::vector<std::string> argv_strings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                           "--", binary};
+  argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& entry : argv_strings) argv.push_back(entry.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin", "QZPATH=" + host.Path()};
+  std::vector<char*> envp;
+  for (std::string& entry : env_strings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+  posix_spawn_file_actions_addchdir_np(&actions, host.Path().c_str());
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (spawned != 0) {
+    close(pipe_fds[0]);
+    throw std::runtime_error("posix_spawn of setpriv failed");
+  }
+  RunResult result;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.Output.append(buffer, static_cast<std::size_t>(got));
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+bool CanRunAsNobody() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
+
+void GiveToNobody(const TempDir& host) {
+  for (const auto& entry : fs::recursive_directory_iterator(host.Path())) {
+    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  }
+  ASSERT_EQ(chown(host.Path().c_str(), kNobody, kNobody), 0);
+}
+
+// A tmpfs mounted on a directory for the life of the object.
+class SmallDisk {
+ public:
+  explicit SmallDisk(std::string path) : path_(std::move(path)) {
+    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+
+  // Fills what is left of the disk with the file "FILLER".
+  void Fill() const {
+    int fd = open((path_ + "/FILLER").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string block(4096, 'F');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    int full = errno;
+    close(fd);
+    ASSERT_EQ(full, ENOSPC);
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+enum class User { kRoot, kNobody };
+
+// A host with the log in LOGS, the statistics file in DATA and the bulletins
+// in BULL, after one good run (the statistics file and bulletins 3, 5 and 7 in
+// place) and with the log grown since, so that the next run would rewrite
+// every one of those files.
+class PreparedHost {
+ public:
+  explicit PreparedHost(User user, const std::vector<std::string>& mounts = {}) : user_(user) {
+    host_.Write("QZ.CNF", StandardConfig(kHostPaths));
+    host_.Write("LOGS/QZ.LOG", CrLf(kFirstLog));
+    host_.MakeDir("DATA");
+    host_.MakeDir("BULL");
+    for (const std::string& dir : mounts) disks_.push_back(std::make_unique<SmallDisk>(host_.PathOf(dir)));
+    if (user_ == User::kNobody) GiveToNobody(host_);
+  }
+
+  // False, with the reason, when a small disk could not be mounted here.
+  bool Ready(std::string& why) const {
+    for (const auto& disk : disks_) {
+      if (!disk->Mounted()) {
+        why = "cannot mount a tmpfs here: " + disk->Error();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The good run, then the log grows.
+  void RunFirstAndGrowLog() {
+    RunResult first = Run(kBulletins);
+    ASSERT_EQ(first.ExitCode, 0) << first.Output;
+    ASSERT_EQ(first.Output, kCompleteRunOutput);
+    std::vector<std::string> lines = kFirstLog;
+    lines.insert(lines.end(), kGrownLog.begin(), kGrownLog.end());
+    std::ofstream(host_.PathOf("LOGS/QZ.LOG"), std::ios::binary | std::ios::trunc) << CrLf(lines);
+  }
+
+  RunResult Run(const std::vector<std::string>& arguments) const {
+    return user_ == User::kNobody ? RunAsNobody(host_, arguments) : RunInHost(host_, arguments);
+  }
+
+  const TempDir& Host() const { return host_; }
+  const SmallDisk& Disk(std::size_t i) const { return *disks_[i]; }
+
+ private:
+  User user_;
+  TempDir host_;
+  std::vector<std::unique_ptr<SmallDisk>> disks_;  // unmounted before the directory goes
+};
+
+// What the run after the good one writes when nothing goes wrong.
+const Snapshot& ReferenceAfterSecondRun() {
+  static const Snapshot files = [] {
+    PreparedHost reference(User::kRoot);
+    reference.RunFirstAndGrowLog();
+    RunResult second = reference.Run(kBulletins);
+    EXPECT_EQ(second.Output, kCompleteRunOutput);
+    return TakeSnapshot(reference.Host());
+  }();
+  return files;
+}
+
+// The snapshot before the faulty run, with the files that the run got to
+// write taken from the reference run.
+Snapshot Expected(const Snapshot& before, const std::vector<std::string>& written) {
+  Snapshot expected = before;
+  for (const std::string& name : written) {
+    EXPECT_TRUE(ReferenceAfterSecondRun().contains(name)) << name;
+    expected[name] = ReferenceAfterSecondRun().at(name);
+  }
+  return expected;
+}
+
+const std::vector<std::string> kStats = {"DATA/QZLOGDTA.1"};
+const std::vector<std::string> kStatsAnd3 = {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS"};
+const std::vector<std::string> kStatsAnd3And5 = {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5"};
+
+TEST(FaultInjectionReference, TheSecondRunWouldRewriteTheStatisticsFileAndEveryBulletin) {
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  Snapshot before = TakeSnapshot(host.Host());
+  std::vector<std::string> changed = Differences(before, ReferenceAfterSecondRun());
+  EXPECT_EQ(changed, (std::vector<std::string>{"changed BULL/3", "changed BULL/3.CBS", "changed BULL/5",
+                                               "changed BULL/5.CBS", "changed BULL/7", "changed BULL/7.CBS",
+                                               "changed DATA/QZLOGDTA.1"}));
+}
+
+// A fault set up on the prepared host after its good run, and what must follow.
+struct FaultCase {
+  const char* Name;
+  void (*Inject)(const TempDir& host);
+  std::string_view ExpectedOutput;
+  int ExitCode;
+  const std::vector<std::string>* Written;  // files the run gets to write before it stops
+};
+
+void Chmod(const TempDir& host, const char* relative, fs::perms perms) {
+  fs::permissions(host.PathOf(relative), perms, fs::perm_options::replace);
+}
+
+void RunFaultCase(const FaultCase& fault, User user) {
+  SCOPED_TRACE(fault.Name);
+  PreparedHost host(user);
+  host.RunFirstAndGrowLog();
+  fault.Inject(host.Host());
+  Snapshot before = TakeSnapshot(host.Host());
+  RunResult run = host.Run(kBulletins);
+  EXPECT_EQ(run.Output, fault.ExpectedOutput);
+  EXPECT_EQ(run.ExitCode, fault.ExitCode);
+  EXPECT_EQ(Differences(Expected(before, *fault.Written), TakeSnapshot(host.Host())), std::vector<std::string>{});
+}
+
+const std::vector<std::string> kNothing = {};
+const std::string kCannotSave = Output("\nUnable to save datafile: DATA\\QZLOGDTA.1\n");
+const std::string kCannotWrite3 = Output("\nUnable to write file: BULL\\3\n");
+
+TEST(FaultInjection, MissingDataOrBulletinDirectory) {
+  const FaultCase cases[] = {
+      {"DataDir missing: the table starts reset, the save fails and no bulletin is written",
+       [](const TempDir& host) { fs::remove_all(host.PathOf("DATA")); }, kCannotSave, 1, &kNothing},
+      {"BulletinDir missing: the statistics file is saved, the first bulletin fails",
+       [](const TempDir& host) { fs::remove_all(host.PathOf("BULL")); }, kCannotWrite3, 1, &kStats},
+  };
+  for (const FaultCase& fault : cases) RunFaultCase(fault, User::kRoot);
+}
+
+TEST(FaultInjection, UnreadableOrWriteProtectedFilesForAnUnprivilegedUser) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as an unprivileged user";
+  using P = fs::perms;
+  const std::string write5 = Output("\nUnable to write file: BULL\\5\n");
+  const std::string write5cbs = Output("\nUnable to write file: BULL\\5.CBS\n");
+  const FaultCase cases[] = {
+      {"DataDir unreadable", [](const TempDir& host) { Chmod(host, "DATA", P::none); }, kCannotSave, 1, &kNothing},
+      {"DataDir not writable",
+       [](const TempDir& host) { Chmod(host, "DATA", P::owner_read | P::owner_exec); }, kCannotSave, 1, &kNothing},
+      {"statistics file write-protected",
+       [](const TempDir& host) { Chmod(host, "DATA/QZLOGDTA.1", P::owner_read | P::group_read | P::others_read); },
+       kCannotSave, 1, &kNothing},
+      {"BulletinDir unreadable", [](const TempDir& host) { Chmod(host, "BULL", P::none); }, kCannotWrite3, 1,
+       &kStats},
+      {"BulletinDir not writable",
+       [](const TempDir& host) { Chmod(host, "BULL", P::owner_read | P::owner_exec); }, kCannotWrite3, 1, &kStats},
+      {"second bulletin write-protected: the first stays written, the later ones untouched",
+       [](const TempDir& host) { Chmod(host, "BULL/5", P::owner_read); }, write5, 1, &kStatsAnd3},
+      {"ANSI file of the second bulletin write-protected: its plain file is already written",
+       [](const TempDir& host) { Chmod(host, "BULL/5.CBS", P::owner_read); }, write5cbs, 1, &kStatsAnd3And5},
+      {"log unreadable: a configuration fault",
+       [](const TempDir& host) { Chmod(host, "LOGS/QZ.LOG", P::none); },
+       "QZLOG Analyser v4.11\nScanning LOG file. Please wait...\n\n[CNF10] Cannot open file: LOGS\\QZ.LOG\n", 0,
+       &kNothing},
+  };
+  for (const FaultCase& fault : cases) RunFaultCase(fault, User::kNobody);
+}
+
+TEST(FaultInjection, FullDiskWhileTheStatisticsFileIsWritten) {
+  PreparedHost host(User::kRoot, {"DATA"});
+  std::string why;
+  if (!host.Ready(why)) GTEST_SKIP() << why;
+  host.RunFirstAndGrowLog();
+  host.Disk(0).Fill();
+  Snapshot before = TakeSnapshot(host.Host());
+  ASSERT_TRUE(before.contains("DATA/FILLER"));
+  RunResult run = host.Run(kBulletins);
+  EXPECT_EQ(run.Output, kCannotSave);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+}
+
+TEST(FaultInjection, FullDiskWhileABulletinIsWritten) {
+  PreparedHost host(User::kRoot, {"BULL"});
+  std::string why;
+  if (!host.Ready(why)) GTEST_SKIP() << why;
+  host.RunFirstAndGrowLog();
+  host.Disk(0).Fill();
+  Snapshot before = TakeSnapshot(host.Host());
+  RunResult run = host.Run(kBulletins);
+  EXPECT_EQ(run.Output, kCannotWrite3);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(Differences(Expected(before, kStats), TakeSnapshot(host.Host())), std::vector<std::string>{});
+}
+
+TEST(FaultInjection, LogThatIsADirectoryIsAConfigurationFault) {
+  struct Case {
+    const char* Name;
+    const char* Directory;  // made where the log is looked for
+    std::vector<std::string> Arguments;
+    std::string_view Message;
+  };
+  const Case cases[] = {
+      {"QZ.LOG in LogDir is a directory", "LOGS/QZ.LOG", kBulletins, "[CNF10] Cannot open file: LOGS\\QZ.LOG"},
+      {"/L: names a directory", "ARCHIVE", {"/U:3", "/L:ARCHIVE"}, "[CNF10] Cannot open file: ARCHIVE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PreparedHost host(User::kRoot);
+    host.RunFirstAndGrowLog();
+    fs::remove_all(host.Host().PathOf(c.Directory));
+    host.Host().MakeDir(c.Directory);
+    Snapshot before = TakeSnapshot(host.Host());
+    RunResult run = host.Run(c.Arguments);
+    EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\nScanning LOG file. Please wait...\n\n" + std::string(c.Message) + "\n");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+  }
+}
+
+// A log of about 16 MB whose size is a whole number of 4096-byte pages: five
+// days of one logged-in 2400 call per hour amid noise lines that count for
+// nothing.
+std::string LargeLog(int& calls) {
+  std::string log;
+  calls = 0;
+  char line[96];
+  for (int day = 1; day <= 5; ++day) {
+    for (int hour = 0; hour < 24; ++hour) {
+      std::snprintf(line, sizeof line, " 3-%02d %2d:00 ANSWER 2400\r\n 3-%02d %2d:00   PASS\r\n", day, hour, day, hour);
+      log += line;
+      ++calls;
+      for (int minute = 0; minute < 60; ++minute) {
+        for (int n = 0; n < 38; ++n) {
+          std::snprintf(line, sizeof line, " 3-%02d %2d:%02d   Event: message %05d of the node's session trace\r\n",
+                        day, hour, minute, n);
+          log += line;
+        }
+      }
+      std::snprintf(line, sizeof line, " 3-%02d %2d:59 DISCON\r\n", day, hour);
+      log += line;
+    }
+  }
+  std::size_t padding = (4096 - log.size() % 4096) % 4096;
+  if (padding != 0 && padding < 14) padding += 4096;  // no line is that short
+  while (padding > 0) {
+    std::size_t length = std::min<std::size_t>(padding, 60);
+    if (padding - length != 0 && padding - length < 14) length = padding - 14;  // keep room for one more line
+    std::string filler = " 3-05 23:59 " + std::string(length - 14, '.') + "\r\n";
+    log += filler;
+    padding -= filler.size();
+  }
+  return log;
+}
+
+// One page of log: a logged-in 2400 call on March 6 at the chunk's minute,
+// padded with noise to exactly 4096 bytes, so that a reader sees a whole call
+// or none of it.
+std::string AppendedChunk(int index) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, " 3-06 %2d:%02d", index / 60, index % 60);
+  std::string chunk = std::string(stamp) + " ANSWER 2400\r\n" + stamp + "   PASS\r\n" + stamp + " DISCON\r\n";
+  while (chunk.size() < 4096) {
+    std::size_t length = std::min<std::size_t>(4096 - chunk.size(), 70);
+    if (4096 - chunk.size() - length != 0 && 4096 - chunk.size() - length < 14) length = 4096 - chunk.size() - 14;
+    chunk += std::string(stamp) + " " + std::string(length - 14, '-') + "\r\n";
+  }
+  return chunk;
+}
+
+int TotalConnects(const std::string& stats) {
+  int total = 0;
+  for (std::size_t slot = 0; slot < 24; ++slot) {
+    for (std::size_t speed = 0; speed < 10; ++speed) {
+      std::size_t at = slot * 192 + 172 + 2 * speed;
+      total += static_cast<std::int16_t>(static_cast<unsigned char>(stats[at]) | (static_cast<unsigned char>(stats[at + 1]) << 8));
+    }
+  }
+  return total;
+}
+
+TEST(FaultInjection, LogThatGrowsWhileItIsReadGivesTheRunOfTheLogAsFarAsItWasRead) {
+  int calls = 0;
+  const std::string log = LargeLog(calls);
+  ASSERT_EQ(log.size() % 4096, 0u);
+  TempDir host;
+  host.Write("QZ.CNF", StandardConfig());
+  host.Write("QZ.LOG", log);
+
+  constexpr int kMostChunks = 1200;
+  std::atomic<bool> run_over{false};
+  std::atomic<int> appended{0};
+  std::thread writer([&] {
+    int fd = open(host.PathOf("QZ.LOG").c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0) return;
+    for (int i = 0; i < kMostChunks && !run_over; ++i) {
+      std::string chunk = AppendedChunk(i);
+      if (write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
+      ++appended;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    close(fd);
+  });
+  RunResult run = RunInHost(host, {"/U:3", "/D:5", "/P:6", "/S:7"});
+  run_over = true;
+  writer.join();
+  ASSERT_EQ(run.Output, kCompleteRunOutput);
+  ASSERT_EQ(run.ExitCode, 0);
+
+  // The run read the log up to a whole number of the appended calls: its
+  // files equal those of a run over just that much of the log.
+  std::string stats = host.Read("QZLOGDTA.1");
+  ASSERT_EQ(stats.size(), 4608u);
+  int read_chunks = TotalConnects(stats) - calls;
+  ASSERT_GE(read_chunks, 0);
+  ASSERT_LE(read_chunks, appended.load());
+  std::cout << "appended " << appended << " calls during the run, " << read_chunks << " of them read\n";
+
+  TempDir reference;
+  reference.Write("QZ.CNF", StandardConfig());
+  std::string prefix = log;
+  for (int i = 0; i < read_chunks; ++i) prefix += AppendedChunk(i);
+  reference.Write("QZ.LOG", prefix);
+  ASSERT_EQ(RunInHost(reference, {"/U:3", "/D:5", "/P:6", "/S:7"}).Output, kCompleteRunOutput);
+  for (const char* name : {"QZLOGDTA.1", "3", "3.CBS", "5", "5.CBS", "6", "6.CBS", "7", "7.CBS"}) {
+    EXPECT_EQ(host.Read(name), reference.Read(name)) << name;
+  }
+  std::vector<std::string> expected_names = {"3", "3.CBS", "5", "5.CBS", "6", "6.CBS", "7", "7.CBS",
+                                             "QZ.CNF", "QZ.LOG", "QZLOGDTA.1"};
+  EXPECT_EQ(host.List(), expected_names);
+}
+
+}  // namespace
+}  // namespace qz::testing
