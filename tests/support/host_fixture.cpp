@@ -78,7 +78,7 @@ std::vector<std::pair<std::string, std::string>> StandardConfigEntries() {
   entries.insert(entries.end(), colours.begin(), colours.end());
   for (const char* key : {"E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "EA", "EB", "EC", "EE", "EF",
                           "EG", "EH", "EI"}) {
-    entries.emplace_back(key, std::string(key) == "E0" ? "C:\\QZ\\DSZ.EX ZMODEM" : "");
+    entries.emplace_back(key, std::string(key) == "E0" ? "C:\\QZ\\DSZ  ZMODEM" : "");
   }
   return entries;
 }

@@ -42,7 +42,7 @@ std::string CrLf(const std::vector<std::string>& lines);
 // colours WF 11 (bright cyan labels), DU 14 (yellow values), OF 9 (bright
 // blue bars), HF 15 (bright white counts), FG 7 (white), all backgrounds 0,
 // pairs 6 to 9 white on black, and every external protocol empty but
-// E0 "C:\QZ\DSZ.EX ZMODEM" (name ZMODEM).
+// E0 "C:\QZ\DSZ  ZMODEM" (the name, from the 12th character, ZMODEM).
 std::vector<std::pair<std::string, std::string>> StandardConfigEntries();
 
 // QZ.CNF text from entries: each line is key, a blank, value (CR LF ended).
