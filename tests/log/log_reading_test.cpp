@@ -240,6 +240,20 @@ TEST_F(FindStartLineSeekTest, GoesBackToTheChosenLineInALongLog) {
   EXPECT_EQ(NextLine().substr(0, 21), " 1-02 10:00 line 1001");
 }
 
+TEST_F(FindStartLineSeekTest, AfterGoingBackTheLogStillEndsAtItsFirstCtrlZ) {
+  std::string bytes;
+  for (int i = 0; i < 2000; ++i) bytes += "12-30 10:00 " + std::string(60, 'd') + "\r\n";
+  for (int i = 0; i < 10; ++i) bytes += " 1-0" + std::to_string(1 + i / 5) + " 10:00 line " + std::to_string(i) + "\r\n";
+  bytes += "\x1A 1-09 10:00 after the end\r\n 1-09 10:01 more\r\n";
+  OpenLogBytes(bytes);
+  SkipToFirstDatedLine(log_);
+  FindStartLine(log_, StampText(" 1-02 10:00"), kJan1 + 1);
+  EXPECT_EQ(Buffer(), " 1-02 10:00 line 5");
+  std::vector<std::string> rest;
+  while (!AtEnd()) rest.push_back(NextLine());
+  EXPECT_EQ(rest, (Lines{" 1-02 10:00 line 6", " 1-02 10:00 line 7", " 1-02 10:00 line 8", " 1-02 10:00 line 9"}));
+}
+
 // ---- ReadLogLine ---------------------------------------------------------
 
 class ReadLogLineTest : public LogTest {};

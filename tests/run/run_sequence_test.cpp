@@ -1,0 +1,605 @@
+// Whole runs of the tool over small hosts: where each run starts and stops
+// reading the log, which day every call lands in, and what the statistics
+// file holds afterwards, byte for byte. The expected tables are worked out
+// by hand from the reading rules; the file is read back with a decoder of its
+// own layout here, independent of the program's.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/host_fixture.h"
+
+namespace qz::testing {
+namespace {
+
+// ---- The statistics file, as laid out on disk ----------------------------
+
+constexpr const char* kBlank = "   !!      ";
+constexpr const char* kNoData = "   ??      ";
+constexpr std::size_t kSlotBytes = 192;
+constexpr std::size_t kFileBytes = 24 * kSlotBytes;
+
+// Speed indexes 1 to 10 in the order of the speed list.
+constexpr int k16800 = 1;
+constexpr int k14400 = 2;
+constexpr int k9600 = 4;
+constexpr int k2400 = 7;
+constexpr int kXmodem = 19;  // the first built-in protocol
+
+struct Slot {
+  std::string stamp = kBlank;
+  std::array<std::int16_t, 24> hours{};
+  std::array<std::int16_t, 28> sent{};
+  std::array<std::int16_t, 28> received{};
+  std::array<std::int16_t, 10> speeds{};
+
+  bool operator==(const Slot&) const = default;
+
+  // One logged-in call at a speed (index 1 to 10) in an hour.
+  Slot& Call(int speed, int hour) {
+    ++speeds[speed - 1];
+    ++hours[hour];
+    return *this;
+  }
+};
+
+using Table = std::array<Slot, 24>;  // slot k at k - 1
+
+Slot Day(const std::string& stamp) {
+  Slot slot;
+  slot.stamp = stamp;
+  return slot;
+}
+
+std::int16_t Get16(const std::string& bytes, std::size_t at) {
+  auto low = static_cast<unsigned char>(bytes[at]);
+  auto high = static_cast<unsigned char>(bytes[at + 1]);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+}
+
+void Put16(std::string& bytes, std::size_t at, std::int16_t value) {
+  auto bits = static_cast<std::uint16_t>(value);
+  bytes[at] = static_cast<char>(bits & 0xFF);
+  bytes[at + 1] = static_cast<char>(bits >> 8);
+}
+
+Table Decode(const std::string& bytes) {
+  Table table;
+  for (std::size_t k = 0; k < 24 && bytes.size() == kFileBytes; ++k) {
+    const std::size_t base = k * kSlotBytes;
+    std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(bytes[base]), 11);
+    Slot& slot = table[k];
+    slot.stamp = bytes.substr(base + 1, length);
+    for (std::size_t h = 0; h < 24; ++h) slot.hours[h] = Get16(bytes, base + 12 + 2 * h);
+    for (std::size_t p = 0; p < 28; ++p) {
+      slot.sent[p] = Get16(bytes, base + 60 + 4 * p);
+      slot.received[p] = Get16(bytes, base + 62 + 4 * p);
+    }
+    for (std::size_t s = 0; s < 10; ++s) slot.speeds[s] = Get16(bytes, base + 172 + 2 * s);
+  }
+  return table;
+}
+
+// With zeros after the stamp, as the statistics file is written.
+std::string Encode(const Table& table) {
+  std::string bytes(kFileBytes, '\0');
+  for (std::size_t k = 0; k < 24; ++k) {
+    const std::size_t base = k * kSlotBytes;
+    const Slot& slot = table[k];
+    bytes[base] = static_cast<char>(slot.stamp.size());
+    bytes.replace(base + 1, slot.stamp.size(), slot.stamp);
+    for (std::size_t h = 0; h < 24; ++h) Put16(bytes, base + 12 + 2 * h, slot.hours[h]);
+    for (std::size_t p = 0; p < 28; ++p) {
+      Put16(bytes, base + 60 + 4 * p, slot.sent[p]);
+      Put16(bytes, base + 62 + 4 * p, slot.received[p]);
+    }
+    for (std::size_t s = 0; s < 10; ++s) Put16(bytes, base + 172 + 2 * s, slot.speeds[s]);
+  }
+  return bytes;
+}
+
+std::string Describe(const Slot& slot) {
+  std::ostringstream text;
+  text << "\"" << slot.stamp << "\"";
+  for (std::size_t h = 0; h < 24; ++h) {
+    if (slot.hours[h] != 0) text << " h" << h << "=" << slot.hours[h];
+  }
+  for (std::size_t s = 0; s < 10; ++s) {
+    if (slot.speeds[s] != 0) text << " speed" << s + 1 << "=" << slot.speeds[s];
+  }
+  for (std::size_t p = 0; p < 28; ++p) {
+    if (slot.sent[p] != 0 || slot.received[p] != 0) text << " p" << p + 1 << "=" << slot.sent[p] << "/" << slot.received[p];
+  }
+  return text.str();
+}
+
+// The statistics file holds exactly this table.
+::testing::AssertionResult HoldsTable(const std::string& bytes, const Table& expected) {
+  if (bytes.size() != kFileBytes) return ::testing::AssertionFailure() << "the file has " << bytes.size() << " bytes";
+  const Table actual = Decode(bytes);
+  std::ostringstream differences;
+  for (std::size_t k = 0; k < 24; ++k) {
+    if (!(actual[k] == expected[k])) {
+      differences << "\n  slot " << k + 1 << ": " << Describe(actual[k]) << "\n     expected " << Describe(expected[k]);
+    }
+  }
+  if (!differences.str().empty()) return ::testing::AssertionFailure() << differences.str();
+  if (bytes != Encode(expected)) return ::testing::AssertionFailure() << "the stamp bytes after a stamp are not zero";
+  return ::testing::AssertionSuccess();
+}
+
+// A table whose last slots hold these days, newest last; the rest blank.
+Table Newest(const std::vector<Slot>& days) {
+  Table table;
+  std::size_t first = 24 - days.size();
+  for (std::size_t i = 0; i < days.size(); ++i) table[first + i] = days[i];
+  return table;
+}
+
+// ---- Logs ----------------------------------------------------------------
+
+// A stamp: month and hour blank-padded.
+std::string Stamp(int month, int day, int hour, int minute) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%2d-%02d %2d:%02d", month % 100, day % 100, hour % 100, minute % 100);
+  return text;
+}
+
+const std::vector<std::string> kSpeedTexts = {"16800", "14400", "12000", "9600", "7200",
+                                              "4800",  "2400",  "1200",  "600",  "300"};
+
+// A logged-in call: ANSWER at hour:00, the password line at hour:01, then the
+// lines inside the call (from column 15, stamped hour:02), DISCONNECT at hour:30.
+void AddCall(std::vector<std::string>& log, int month, int day, int hour, int speed,
+             const std::vector<std::string>& inside = {}) {
+  log.push_back(Stamp(month, day, hour, 0) + " ANSWER " + kSpeedTexts[speed - 1]);
+  log.push_back(Stamp(month, day, hour, 1) + "   PASSWORD OK");
+  for (const std::string& line : inside) log.push_back(Stamp(month, day, hour, 2) + "   " + line);
+  log.push_back(Stamp(month, day, hour, 30) + " DISCONNECT");
+}
+
+// The stamp a day's record keeps after such a call: that of its last line.
+std::string AfterCall(int month, int day, int hour) { return Stamp(month, day, hour, 30); }
+
+// A calendar day of 1990 by its place in the year (1 = January 1).
+struct Date {
+  int month;
+  int day;
+};
+Date DateOf(int day_of_year) {
+  static constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int month = 1;
+  while (day_of_year > kLengths[month - 1]) day_of_year -= kLengths[month++ - 1];
+  return {month, day_of_year};
+}
+
+// Days counted on from December 20 (0) across New Year.
+Date FromDecember20(int offset) { return offset <= 11 ? Date{12, 20 + offset} : Date{1, offset - 11}; }
+
+// One call a day, at an hour and speed that tell the days apart.
+int HourOf(int n) { return 1 + n % 20; }
+int SpeedOf(int n) { return 1 + n % 10; }
+
+// ---- Runs ----------------------------------------------------------------
+
+const std::vector<std::string> kRunArguments = {"/S:9"};
+
+class RunSequence : public ::testing::Test {
+ protected:
+  void SetUp() override { host_.Write("QZ.CNF", StandardConfig()); }
+
+  void WriteLog(const std::vector<std::string>& lines) { host_.Write("QZ.LOG", CrLf(lines)); }
+
+  // A run that must get through.
+  void Run(const std::vector<std::string>& arguments = kRunArguments) {
+    RunResult run = RunInHost(host_, arguments);
+    EXPECT_EQ(run.Output, kCompleteRunOutput);
+    EXPECT_EQ(run.ExitCode, 0);
+  }
+
+  std::string Stats() const { return host_.Read("QZLOGDTA.1"); }
+
+  // The statistics file's full name as the run builds it: the host directory
+  // in capitals with "\" after it.
+  std::string StatsName() const {
+    std::string name = host_.Path();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name + "\\QZLOGDTA.1";
+  }
+
+  TempDir host_;
+};
+
+TEST_F(RunSequence, AFirstRunReadsTheWholeLogIntoAResetTable) {
+  WriteLog({"Log opened",
+            Stamp(1, 3, 10, 0) + " ANSWER 2400", Stamp(1, 3, 10, 1) + "   PASSWORD OK", Stamp(1, 3, 10, 5) + " DISCONNECT",
+            Stamp(1, 3, 23, 50) + " ANSWER 14400", Stamp(1, 3, 23, 51) + "   PASSWORD OK",
+            Stamp(1, 4, 0, 10) + " DISCONNECT",  // the day moves on before the call is counted
+            Stamp(1, 6, 9, 0) + " ANSWER 9600", Stamp(1, 6, 9, 1) + "   PASSWORD OK", Stamp(1, 6, 9, 30) + " DISCONNECT"});
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(" 1-03 23:51").Call(k2400, 10), Day(" 1-04  0:10").Call(k14400, 23),
+                                          Day(kNoData), Day(" 1-06  9:30").Call(k9600, 9)})));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+}
+
+TEST_F(RunSequence, TheStatisticsFileIsNamedByTheNodeIdAsWritten) {
+  host_.Write("QZ.CNF", StandardConfig({{"LN", "ab"}}));
+  std::vector<std::string> log;
+  AddCall(log, 1, 5, 10, k2400);
+  WriteLog(log);
+  Run();
+  EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.ab"}));
+  Run();  // found again by the next run
+  EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
+}
+
+TEST_F(RunSequence, ASecondRunOnAnUnchangedLogRereadsOnlyTheLastMinute) {
+  // The last minute holds a disconnect only, and an undated trailer follows:
+  // nothing is counted again.
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 1, 5, 10, k2400);
+  AddCall(log, 1, 6, 9, k9600);
+  log.emplace_back("Log closed");
+  WriteLog(log);
+  Run();
+  const Table once = Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10), Day(AfterCall(1, 6, 9)).Call(k9600, 9)});
+  EXPECT_TRUE(HoldsTable(Stats(), once));
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), once));
+}
+
+TEST_F(RunSequence, ACallWithinTheLastMinuteIsCountedAgainByEveryRun) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 1, 5, 10, k2400);
+  log.push_back(Stamp(1, 6, 9, 30) + " ANSWER 9600");
+  log.push_back(Stamp(1, 6, 9, 30) + "   PASSWORD OK");
+  log.push_back(Stamp(1, 6, 9, 30) + "   XMODEM TX: FILE.ZIP");
+  WriteLog(log);
+  Slot last = Day(" 1-06  9:30").Call(k9600, 9);
+  last.sent[kXmodem - 1] = 1;
+  const Slot first = Day(AfterCall(1, 5, 10)).Call(k2400, 10);
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({first, last})));
+
+  Run();  // the start minute is read again: its call and transfer with it
+  last.Call(k9600, 9);
+  last.sent[kXmodem - 1] = 2;
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({first, last})));
+}
+
+TEST_F(RunSequence, ALogThatGrewMoreThan22DaysIsTakenInOverSeveralRuns) {
+  auto log_to = [](int last_day) {
+    std::vector<std::string> log = {"Log opened"};
+    for (int n = 1; n <= last_day; ++n) AddCall(log, DateOf(n).month, DateOf(n).day, HourOf(n), SpeedOf(n));
+    return log;
+  };
+  auto day_slot = [](int n) { return Day(AfterCall(DateOf(n).month, DateOf(n).day, HourOf(n))).Call(SpeedOf(n), HourOf(n)); };
+  auto days = [&](int first, int last) {
+    std::vector<Slot> slots;
+    for (int n = first; n <= last; ++n) slots.push_back(day_slot(n));
+    return Newest(slots);
+  };
+
+  WriteLog(log_to(2));
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), days(1, 2)));
+
+  WriteLog(log_to(41));  // on to February 10
+  Run();  // from January 2 the window closes once January 24 is reached
+  EXPECT_TRUE(HoldsTable(Stats(), days(1, 24)));
+  Run();  // January 25 to February 10
+  EXPECT_TRUE(HoldsTable(Stats(), days(18, 41)));
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), days(18, 41)));
+}
+
+TEST_F(RunSequence, ANewLogWithoutTheLastDayAddsItsFirstDayToTheDayCarriedOver) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 1, 1, 10, k2400);
+  AddCall(log, 1, 2, 10, k2400);
+  AddCall(log, 1, 3, 10, k2400);
+  WriteLog(log);
+  Run();
+
+  log = {"Log opened"};
+  AddCall(log, 1, 5, 11, k9600);
+  AddCall(log, 1, 6, 12, k14400);
+  WriteLog(log);
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(1, 1, 10)).Call(k2400, 10), Day(AfterCall(1, 2, 10)).Call(k2400, 10),
+                                          Day(AfterCall(1, 5, 11)).Call(k2400, 10).Call(k9600, 11),
+                                          Day(AfterCall(1, 6, 12)).Call(k14400, 12)})));
+}
+
+TEST_F(RunSequence, DayJumpsOfOneThreeAndMoreThanFiveDays) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 1, 1, 10, k2400);
+  AddCall(log, 1, 2, 11, k9600);    // one day on
+  AddCall(log, 1, 5, 12, k14400);   // three days on: two days without data between
+  AddCall(log, 1, 15, 13, k16800);  // ten days on: taken as one
+  WriteLog(log);
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(1, 1, 10)).Call(k2400, 10), Day(AfterCall(1, 2, 11)).Call(k9600, 11),
+                                          Day(kNoData), Day(kNoData), Day(AfterCall(1, 5, 12)).Call(k14400, 12),
+                                          Day(AfterCall(1, 15, 13)).Call(k16800, 13)})));
+}
+
+TEST_F(RunSequence, FirstDatedLineAtMidnightCountsItsCallAtHour0) {
+  WriteLog({"Log opened", " 1-05 24:10 ANSWER 2400", " 1-05 24:10   PASSWORD OK", " 1-05 24:30 DISCONNECT"});
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(" 1-05  0:30").Call(k2400, 0)})));
+}
+
+TEST_F(RunSequence, CountersAtTheirLimitsStayThere) {
+  Table seeded = Newest({Day(" 1-05  9:00")});
+  Slot& day = seeded[23];
+  day.speeds[k2400 - 1] = 32767;
+  day.hours[10] = 32767;
+  day.sent[kXmodem - 1] = 32767;
+  day.received[kXmodem - 1] = -32000;
+  host_.Write("QZLOGDTA.1", Encode(seeded));
+  std::vector<std::string> log;
+  AddCall(log, 1, 5, 10, k2400, {"XMODEM TX: 5 FILES", "XMODEM RX: -40000 FILES", "XMODEM TX: A.ZIP"});
+  WriteLog(log);
+  Run();
+  day.stamp = AfterCall(1, 5, 10);
+  day.received[kXmodem - 1] = -32768;
+  EXPECT_TRUE(HoldsTable(Stats(), seeded));
+}
+
+// ---- The turn of the year ------------------------------------------------
+
+TEST_F(RunSequence, NewYearMovesOnOneDayWithinARun) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 12, 30, 10, k2400);
+  AddCall(log, 12, 31, 11, k9600);
+  AddCall(log, 1, 1, 12, k14400);
+  AddCall(log, 1, 2, 13, k16800);
+  WriteLog(log);
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(12, 30, 10)).Call(k2400, 10), Day(AfterCall(12, 31, 11)).Call(k9600, 11),
+                                          Day(AfterCall(1, 1, 12)).Call(k14400, 12),
+                                          Day(AfterCall(1, 2, 13)).Call(k16800, 13)})));
+}
+
+TEST_F(RunSequence, TheReadingWindowClosesAcrossNewYear) {
+  auto log_to = [](int last) {
+    std::vector<std::string> log = {"Log opened"};
+    for (int n = 0; n <= last; ++n) AddCall(log, FromDecember20(n).month, FromDecember20(n).day, HourOf(n), SpeedOf(n));
+    return log;
+  };
+  auto days = [](int first, int last) {
+    std::vector<Slot> slots;
+    for (int n = first; n <= last; ++n) {
+      Date date = FromDecember20(n);
+      slots.push_back(Day(AfterCall(date.month, date.day, HourOf(n))).Call(SpeedOf(n), HourOf(n)));
+    }
+    return Newest(slots);
+  };
+  WriteLog(log_to(0));
+  Run();
+  WriteLog(log_to(31));  // December 20 to January 20
+  Run();                 // 22 days past December 20: January 11
+  EXPECT_TRUE(HoldsTable(Stats(), days(0, 22)));
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), days(8, 31)));
+}
+
+TEST_F(RunSequence, ALogHoldingBothYearsGoesOnFromTheStampInTheNewYear) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 12, 30, 10, k2400);
+  AddCall(log, 12, 31, 11, k9600);
+  AddCall(log, 1, 1, 12, k14400);
+  WriteLog(log);
+  Run();
+  AddCall(log, 1, 2, 13, k16800);
+  AddCall(log, 1, 3, 14, k2400);
+  WriteLog(log);
+  Run();  // not from the December lines, which sort above " 1-01"
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(12, 30, 10)).Call(k2400, 10), Day(AfterCall(12, 31, 11)).Call(k9600, 11),
+                                          Day(AfterCall(1, 1, 12)).Call(k14400, 12),
+                                          Day(AfterCall(1, 2, 13)).Call(k16800, 13),
+                                          Day(AfterCall(1, 3, 14)).Call(k2400, 14)})));
+}
+
+TEST_F(RunSequence, ANewLogOfTheNewYearStartsAtItsFirstDatedLine) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 12, 30, 10, k2400);
+  AddCall(log, 12, 31, 11, k9600);
+  WriteLog(log);
+  Run();
+  log = {"Log opened"};
+  AddCall(log, 1, 1, 12, k14400);
+  AddCall(log, 1, 2, 13, k16800);
+  WriteLog(log);
+  Run();  // January 1 goes on in the day carried over, as a new log does
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(12, 30, 10)).Call(k2400, 10),
+                                          Day(AfterCall(1, 1, 12)).Call(k9600, 11).Call(k14400, 12),
+                                          Day(AfterCall(1, 2, 13)).Call(k16800, 13)})));
+}
+
+TEST_F(RunSequence, ALogMoreThanHalfAYearAwayIsNotRead) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 12, 30, 10, k2400);
+  AddCall(log, 12, 31, 11, k9600);
+  WriteLog(log);
+  Run();
+  const std::string before = Stats();
+  log = {"Log opened"};
+  AddCall(log, 7, 10, 12, k14400);  // 174 days back, or 191 on
+  WriteLog(log);
+  Run();
+  EXPECT_EQ(Stats(), before);
+}
+
+// ---- A start date --------------------------------------------------------
+
+// The bulletin files a run leaves, by name.
+std::vector<std::pair<std::string, std::string>> Bulletins(const TempDir& host) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* name : {"1", "1.CBS", "2", "2.CBS", "3", "3.CBS", "4", "4.CBS"}) {
+    files.emplace_back(name, host.Exists(name) ? host.Read(name) : "(missing)");
+  }
+  return files;
+}
+
+const std::vector<std::string> kAllBulletins = {"/U:1", "/D:2", "/P:3", "/S:4"};
+
+struct StartDateCase {
+  const char* name;
+  const char* date;
+  int first_day;  // of January: the log's lines from that day on are read
+};
+
+class StartDate : public ::testing::TestWithParam<StartDateCase> {};
+
+std::vector<std::string> StartDateLog(int first_day) {
+  std::vector<std::string> log = {"Log opened"};
+  if (first_day <= 7) AddCall(log, 1, 7, 10, k2400, {"XMODEM TX: A.ZIP"});
+  if (first_day <= 8) AddCall(log, 1, 8, 11, k9600, {"XMODEM RX: B.ZIP"});
+  AddCall(log, 1, 9, 12, k14400);
+  return log;
+}
+
+TEST_P(StartDate, ReadsFromTheDateIntoAResetTableAndNeverWritesTheStatisticsFile) {
+  // What the run must show: a first run over the log from that day on.
+  TempDir reference;
+  reference.Write("QZ.CNF", StandardConfig());
+  reference.Write("QZ.LOG", CrLf(StartDateLog(GetParam().first_day)));
+  RunResult first = RunInHost(reference, kAllBulletins);
+  ASSERT_EQ(first.Output, kCompleteRunOutput);
+  Slot jan7 = Day(AfterCall(1, 7, 10)).Call(k2400, 10);
+  jan7.sent[kXmodem - 1] = 1;
+  Slot jan8 = Day(AfterCall(1, 8, 11)).Call(k9600, 11);
+  jan8.received[kXmodem - 1] = 1;
+  const Slot jan9 = Day(AfterCall(1, 9, 12)).Call(k14400, 12);
+  EXPECT_TRUE(HoldsTable(reference.Read("QZLOGDTA.1"),
+                         GetParam().first_day <= 7 ? Newest({jan7, jan8, jan9}) : Newest({jan8, jan9})));
+
+  // Without a statistics file, and with one (which the table ignores).
+  for (bool with_file : {false, true}) {
+    TempDir host;
+    host.Write("QZ.CNF", StandardConfig());
+    host.Write("QZ.LOG", CrLf(StartDateLog(1)));
+    std::string old_file;
+    if (with_file) {
+      Table seeded = Newest({Day(" 1-06 10:00").Call(k2400, 3)});
+      seeded[0].Call(k16800, 5);
+      old_file = Encode(seeded);
+      host.Write("QZLOGDTA.1", old_file);
+    }
+    std::vector<std::string> arguments = kAllBulletins;
+    arguments.push_back(std::string("/SD:") + GetParam().date);
+    RunResult run = RunInHost(host, arguments);
+    EXPECT_EQ(run.Output, kCompleteRunOutput);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(Bulletins(host), Bulletins(reference)) << (with_file ? "with" : "without") << " a statistics file";
+    EXPECT_EQ(host.Exists("QZLOGDTA.1"), with_file);
+    if (with_file) {
+      EXPECT_EQ(host.Read("QZLOGDTA.1"), old_file);
+    }
+    EXPECT_EQ(host.List().size(), 2u + 8u + (with_file ? 1u : 0u));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundTheFirstDatedLine, StartDate,
+                         ::testing::Values(StartDateCase{"BeforeIt", "01-05", 7}, StartDateCase{"OnItsDay", "01-07", 7},
+                                           StartDateCase{"AfterIt", "01-08", 8}),
+                         [](const ::testing::TestParamInfo<StartDateCase>& info) { return std::string(info.param.name); });
+
+TEST(StartDateWindow, ReadsTwentyTwoDaysFromTheDate) {
+  auto log_to = [](int last_day) {
+    std::vector<std::string> log = {"Log opened"};
+    for (int n = 1; n <= last_day; ++n) AddCall(log, 1, n, HourOf(n), SpeedOf(n));
+    return log;
+  };
+  TempDir reference;  // the log up to the day the window closes on
+  reference.Write("QZ.CNF", StandardConfig());
+  reference.Write("QZ.LOG", CrLf(log_to(23)));
+  ASSERT_EQ(RunInHost(reference, kAllBulletins).Output, kCompleteRunOutput);
+
+  TempDir host;
+  host.Write("QZ.CNF", StandardConfig());
+  host.Write("QZ.LOG", CrLf(log_to(31)));
+  std::vector<std::string> arguments = kAllBulletins;
+  arguments.emplace_back("/SD:01-01");
+  RunResult run = RunInHost(host, arguments);
+  EXPECT_EQ(run.Output, kCompleteRunOutput);
+  EXPECT_EQ(Bulletins(host), Bulletins(reference));
+  EXPECT_FALSE(host.Exists("QZLOGDTA.1"));
+}
+
+// ---- Damaged and foreign statistics files, and a bad log line ------------
+
+TEST_F(RunSequence, AShortStatisticsFileStopsTheRunAndIsLeftUntouched) {
+  std::vector<std::string> log;
+  AddCall(log, 1, 5, 10, k2400);
+  WriteLog(log);
+  for (std::size_t size : {std::size_t{0}, std::size_t{100}, kFileBytes - 1}) {
+    const std::string damaged(size, 'x');
+    host_.Write("QZLOGDTA.1", damaged);
+    RunResult run = RunInHost(host_, kRunArguments);
+    EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\n\nUnable to read datafile: " + StatsName() + "\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Stats(), damaged);
+    EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+  }
+}
+
+TEST_F(RunSequence, AForeignStatisticsFileLoadsAsData) {
+  std::mt19937 random(1990);
+  std::string foreign(kFileBytes, '\0');
+  for (char& byte : foreign) byte = static_cast<char>(random() & 0xFF);
+  foreign[23 * kSlotBytes] = static_cast<char>(200);  // slot 24's stamp: 11 of its bytes
+  foreign[5 * kSlotBytes] = 3;     // slot 6's stamp: 3 of them
+  host_.Write("QZLOGDTA.1", foreign);
+  WriteLog({});
+  Run();
+  // Nothing read: the table goes back as it came, with the stamps cut to 11
+  // and the bytes after each stamp written as zeros.
+  EXPECT_TRUE(HoldsTable(Stats(), Decode(foreign)));
+  EXPECT_EQ(Decode(foreign)[23].stamp, foreign.substr(23 * kSlotBytes + 1, 11));
+  EXPECT_EQ(Decode(foreign)[5].stamp.size(), 3u);
+}
+
+TEST_F(RunSequence, AnInvalidLineStopsTheRunWithTheStatisticsFileUnchanged) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 1, 5, 10, k2400);
+  WriteLog(log);
+  Run();
+  const std::string saved = Stats();
+  const std::string bulletin = host_.Read("9");
+
+  for (const char* hour : {"1x", "25", " -"}) {
+    std::vector<std::string> grown = log;
+    const std::string bad = std::string(" 1-06 ") + hour + ":00 ANSWER 2400";
+    grown.push_back(bad);
+    grown.push_back(" 1-06 10:01   PASSWORD OK");
+    grown.push_back(" 1-06 10:30 DISCONNECT");
+    WriteLog(grown);
+    RunResult run = RunInHost(host_, kRunArguments);
+    EXPECT_EQ(run.Output, std::string("QZLOG Analyser v4.11\nScanning LOG file. Please wait...\n"
+                                      "Reading LOG file. Please wait...\n\nInvalid line in LOG file: ") +
+                              bad + "\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Stats(), saved);
+    EXPECT_EQ(host_.Read("9"), bulletin);
+  }
+}
+
+TEST_F(RunSequence, AnInvalidLineInAFirstRunWritesNothing) {
+  WriteLog({" 1-05 ab:00 ANSWER 2400", " 1-05 10:01   PASSWORD OK"});
+  RunResult run = RunInHost(host_, kRunArguments);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG"}));
+}
+
+}  // namespace
+}  // namespace qz::testing
