@@ -4,6 +4,8 @@
 // by hand from the reading rules; the file is read back with a decoder of its
 // own layout here, independent of the program's.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -567,6 +569,33 @@ TEST_F(RunSequence, AForeignStatisticsFileLoadsAsData) {
   EXPECT_TRUE(HoldsTable(Stats(), Decode(foreign)));
   EXPECT_EQ(Decode(foreign)[23].stamp, foreign.substr(23 * kSlotBytes + 1, 11));
   EXPECT_EQ(Decode(foreign)[5].stamp.size(), 3u);
+}
+
+TEST_F(RunSequence, AStatisticsFileThatCannotBeReplacedStopsTheRunBeforeAnyBulletin) {
+  std::vector<std::string> log;
+  AddCall(log, 1, 5, 10, k2400);
+  WriteLog(log);
+  host_.MakeDir("QZLOGDTA.1");  // cannot be opened (a reset table), nor replaced
+  RunResult run = RunInHost(host_, kRunArguments);
+  EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to save datafile: " + StatsName() + "\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+  EXPECT_TRUE(host_.List("QZLOGDTA.1").empty());
+}
+
+TEST_F(RunSequence, AWriteProtectedStatisticsFileIsNeitherLoadedNorReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "as root nothing is write-protected";
+  std::vector<std::string> log;
+  AddCall(log, 1, 5, 10, k2400);
+  WriteLog(log);
+  const std::string old_file = Encode(Newest({Day(" 1-04 10:00").Call(k9600, 3)}));
+  host_.Write("QZLOGDTA.1", old_file);
+  chmod(host_.PathOf("QZLOGDTA.1").c_str(), 0444);
+  RunResult run = RunInHost(host_, kRunArguments);
+  EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to save datafile: " + StatsName() + "\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(Stats(), old_file);
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
 }
 
 TEST_F(RunSequence, AnInvalidLineStopsTheRunWithTheStatisticsFileUnchanged) {
