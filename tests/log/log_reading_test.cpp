@@ -254,6 +254,29 @@ TEST_F(FindStartLineSeekTest, AfterGoingBackTheLogStillEndsAtItsFirstCtrlZ) {
   EXPECT_EQ(rest, (Lines{" 1-02 10:00 line 6", " 1-02 10:00 line 7", " 1-02 10:00 line 8", " 1-02 10:00 line 9"}));
 }
 
+TEST_F(FindStartLineSeekTest, GoesBackToALineWhoseEndStraddlesTheReadBuffer) {
+  // The chosen line's carriage return and line feed fall on either side of a
+  // 64 KiB boundary, or near it, in turn.
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    std::string bytes;
+    const std::string filler = "12-30 10:00 " + std::string(50, 'd') + "\r\n";
+    while (bytes.size() + filler.size() < 65536 - 40) bytes += filler;
+    std::string chosen = " 1-02 10:00 chosen ";
+    chosen += std::string(65536 - bytes.size() - chosen.size() - 2 + shift, 'c');
+    bytes += " 1-01 10:00 first of the year\r\n";
+    chosen = chosen.substr(0, chosen.size() - 32);
+    bytes += chosen + "\r\n";
+    bytes += " 1-02 10:01 next\r\n 1-02 10:02 last\r\n";
+    OpenLogBytes(bytes);
+    SkipToFirstDatedLine(log_);
+    FindStartLine(log_, StampText(" 1-02 10:00"), kJan1 + 1);
+    EXPECT_EQ(Buffer(), chosen.substr(0, 80)) << "shift " << shift;
+    EXPECT_EQ(NextLine(), " 1-02 10:01 next") << "shift " << shift;
+    EXPECT_EQ(NextLine(), " 1-02 10:02 last") << "shift " << shift;
+    EXPECT_TRUE(AtEnd());
+  }
+}
+
 // ---- ReadLogLine ---------------------------------------------------------
 
 class ReadLogLineTest : public LogTest {};
