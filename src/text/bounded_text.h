@@ -13,6 +13,21 @@
 
 namespace qz {
 
+// Copies a short run of bytes in 16-byte steps, the last step overlapping the
+// one before; log lines are short, and a general copy costs more to start.
+inline void CopyShort(char* to, const char* from, std::size_t count) {
+  if (count >= 16) {
+    std::size_t done = 0;
+    for (; done + 16 < count; done += 16) std::memcpy(to + done, from + done, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
 template <std::size_t N>
 class BoundedText {
   static_assert(N > 0 && N <= 255, "texts hold at most 255 characters");
@@ -34,7 +49,7 @@ class BoundedText {
 
   void Assign(std::string_view text) {
     length_ = static_cast<unsigned char>(std::min(text.size(), N));
-    if (length_ != 0) std::memcpy(chars_.data(), text.data(), length_);
+    CopyShort(chars_.data(), text.data(), length_);
   }
 
   std::string_view View() const { return {chars_.data(), length_}; }
