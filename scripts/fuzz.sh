@@ -3,8 +3,9 @@
 # UndefinedBehaviorSanitizer) and fuzzes each for a bounded time.
 #   scripts/fuzz.sh [seconds per target, default 60]
 # Each target first replays its seeds (fuzz/corpus/<target>) and every kept
-# reproducer (fuzz/regressions/<target>), then fuzzes from them; new inputs go
-# to build-fuzz/corpus/<target>, findings to build-fuzz/artifacts/. Any crash,
+# reproducer (fuzz/regressions/<target>), then fuzzes from them, with the
+# words of fuzz/<target>.dict where there is one. New inputs go to
+# build-fuzz/corpus/<target>, findings to build-fuzz/artifacts/. Any crash,
 # leak, hang (over 10 s for one input) or undefined behaviour fails the script.
 source "$(dirname "$0")/common.sh"
 seconds=${1:-60}
@@ -35,8 +36,10 @@ for target in config log pages; do
 
   echo "== $target: fuzzing for $seconds s"
   log="$build/$target-fuzz.log"
-  if ! "$fuzzer" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$artifacts/$target-" >"$log" 2>&1; then
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$target]}"
+    -print_final_stats=1 -artifact_prefix="$artifacts/$target-")
+  [ -f "$ROOT/fuzz/$target.dict" ] && options+=(-dict="$ROOT/fuzz/$target.dict")
+  if ! "$fuzzer" "$work" "${seeds[@]}" "${options[@]}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "FAIL: $target found a fault; reproducer in $artifacts"
     exit 1
