@@ -13,20 +13,37 @@
 
 namespace qz {
 
-// Copies a short run of bytes in 16-byte steps, the last step overlapping the
-// one before; log lines are short, and a general copy costs more to start.
-inline void CopyShort(char* to, const char* from, std::size_t count) {
-  if (count >= 16) {
-    std::size_t done = 0;
-    for (; done + 16 < count; done += 16) std::memcpy(to + done, from + done, 16);
-    std::memcpy(to + count - 16, from + count - 16, 16);
-  } else if (count >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + count - 8, from + count - 8, 8);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+// Copies a short run of at most N bytes in 16- or 8-byte steps, the last
+// step overlapping the one before; log lines are short, and a general copy
+// costs more to start. Steps wider than N are never taken, and no step reads
+// or writes outside the `count` bytes; g++ cannot always see that for a short
+// literal when sanitizers change its optimisation, hence the two warnings off.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
+template <std::size_t N>
+void CopyShort(char* to, const char* from, std::size_t count) {
+  if constexpr (N >= 16) {
+    if (count >= 16) {
+      for (std::size_t done = 0; done + 16 < count; done += 16) std::memcpy(to + done, from + done, 16);
+      std::memcpy(to + count - 16, from + count - 16, 16);
+      return;
+    }
   }
+  if constexpr (N >= 8) {
+    if (count >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 template <std::size_t N>
 class BoundedText {
@@ -49,7 +66,7 @@ class BoundedText {
 
   void Assign(std::string_view text) {
     length_ = static_cast<unsigned char>(std::min(text.size(), N));
-    CopyShort(chars_.data(), text.data(), length_);
+    CopyShort<N>(chars_.data(), text.data(), length_);
   }
 
   std::string_view View() const { return {chars_.data(), length_}; }
