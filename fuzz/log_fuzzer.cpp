@@ -22,8 +22,7 @@
 
 #include "config/config_list.h"
 #include "fuzz_support.h"
-#include "log/call_recognition.h"
-#include "log/log_reading.h"
+#include "log/log_analysis.h"
 #include "platform/fatal_error.h"
 #include "run/command_line.h"
 #include "run/run_state.h"
@@ -34,7 +33,6 @@ namespace qz::fuzz {
 namespace {
 
 constexpr std::size_t kHeaderSize = 6;
-constexpr std::int32_t kReadingWindowDays = 22;
 
 ProtocolTable StandardProtocols() {
   ProtocolTable table;
@@ -42,11 +40,6 @@ ProtocolTable StandardProtocols() {
   table[1] = std::string_view("KERMIT");
   for (std::size_t i = 0; i < kFixedProtocolNames.size(); ++i) table[kProtocolKeys.size() + i] = kFixedProtocolNames[i];
   return table;
-}
-
-bool WindowClosed(const RunState& run) {
-  return run.StartDayNumber != kNoDayLimit &&
-         DaysBetween(run.StartDayNumber, run.Days.CurrentDayNumber) >= kReadingWindowDays;
 }
 
 // The start stamp of a run with "/SD:", or false when the date is refused.
@@ -69,20 +62,8 @@ bool StartDate(const std::uint8_t* header, StampText& stamp, bool& given) {
 
 void AnalyseLog(RunState& run) {
   OpenTextForReading(run.Log.File, "F:\\QZ.LOG", kLogLineWidth);
-  SkipToFirstDatedLine(run.Log);
-  ClampStartStamp(run.Log.LineBuffer.View(), run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
-  if (run.StartDayNumber == kNoDayLimit) {
-    SkipToStartStamp(run.Log, run.StartStamp);
-  } else {
-    FindStartLine(run.Log, run.StartStamp, run.StartDayNumber);
-  }
-  run.Days.CurrentDayNumber = DayNumber(run.Log.LineBuffer.View());
-  const ProtocolMatcher protocols(run.Host.Protocols);
-  while (!run.Log.File->AtEnd() && !WindowClosed(run)) {
-    FindNextLogin(run.Log, run.Days);
-    CountConnect(run.Log, run.Days.CurrentDay);
-    CountTransfers(run.Log, run.Days, protocols);
-  }
+  PositionLog(run.Log, run.Days, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
+  ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols);
   run.Log.File.reset();
   run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
 }

@@ -5,7 +5,7 @@
 #include "bulletin/column_chart.h"
 #include "bulletin/tables.h"
 #include "config/config_error.h"
-#include "log/call_recognition.h"
+#include "log/log_analysis.h"
 #include "run/run_state.h"
 #include "stats/day_number.h"
 #include "stats/stats_file.h"
@@ -13,7 +13,6 @@
 namespace qz {
 namespace {
 
-constexpr std::int32_t kReadingWindowDays = 22;
 constexpr std::int32_t kChartHeight = 8;
 constexpr std::int32_t kLongestTableBar = 30;
 constexpr std::size_t kAverageLine = 13;
@@ -37,32 +36,12 @@ BoundedText<79> StatsFilePath(const RunState& run) {
   return path;
 }
 
-bool WindowClosed(const RunState& run) {
-  return run.StartDayNumber != kNoDayLimit &&
-         DaysBetween(run.StartDayNumber, run.Days.CurrentDayNumber) >= kReadingWindowDays;
-}
-
-void PositionLog(RunState& run, std::ostream& out) {
+void ReadLog(RunState& run, std::ostream& out) {
   out << "Scanning LOG file. Please wait...\n";
   OpenTextForReading(run.Log.File, run.Settings.LogFileName.View(), kLogLineWidth);
-  SkipToFirstDatedLine(run.Log);
-  ClampStartStamp(run.Log.LineBuffer.View(), run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
-  if (run.StartDayNumber == kNoDayLimit) {
-    SkipToStartStamp(run.Log, run.StartStamp);
-  } else {
-    FindStartLine(run.Log, run.StartStamp, run.StartDayNumber);
-  }
-  run.Days.CurrentDayNumber = DayNumber(run.Log.LineBuffer.View());
-}
-
-void ReadLog(RunState& run, std::ostream& out) {
+  PositionLog(run.Log, run.Days, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
   out << "Reading LOG file. Please wait...\n";
-  const ProtocolMatcher protocols(run.Host.Protocols);
-  while (!run.Log.File->AtEnd() && !WindowClosed(run)) {
-    FindNextLogin(run.Log, run.Days);
-    CountConnect(run.Log, run.Days.CurrentDay);
-    CountTransfers(run.Log, run.Days, protocols);
-  }
+  ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols);
   run.Log.File.reset();
   run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
 }
@@ -144,7 +123,6 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
   run.StartDayNumber = DayNumber(run.StartStamp.View());
   if (run.StartDayNumber == 0) run.StartDayNumber = kNoDayLimit;
 
-  PositionLog(run, out);
   ReadLog(run, out);
   MakeTotals(run);
 
