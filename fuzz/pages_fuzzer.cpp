@@ -22,14 +22,10 @@
 #include <string>
 #include <string_view>
 
-#include "bulletin/column_chart.h"
-#include "bulletin/headings.h"
+#include "bulletin/bulletin_recipe.h"
 #include "bulletin/page.h"
-#include "bulletin/tables.h"
-#include "bulletin/totals.h"
 #include "config/colour_render.h"
 #include "fuzz_support.h"
-#include "run/run_driver.h"
 #include "stats/stats_file.h"
 
 namespace qz::fuzz {
@@ -45,8 +41,6 @@ constexpr std::size_t kInputSize = kImageOffset + kStatsFileSize;
 constexpr std::array<std::string_view, 8> kForegrounds = {"30", "34", "32", "36", "31", "35", "33", "37"};
 constexpr std::array<std::string_view, 8> kBackgrounds = {"40", "44", "42", "46", "41", "45", "43", "47"};
 
-enum class Kind { kCallsPerHour, kCallsPerDay, kProtocolUsage, kSpeedStatistics };
-
 struct Bulletins {
   DayTable Table;
   ColourScheme Colours;
@@ -54,9 +48,7 @@ struct Bulletins {
   BoundedText<8> NodeLabel;
   bool ClearAnsi = false;
   bool ClearText = false;
-  Captions TitleCaptions;
-  Totals RawTotals;
-  Totals ScaledTotals;
+  BulletinData Data;
   BulletinPage TextPage;
   FinishedPage PlainPage;
   FinishedPage AnsiPage;
@@ -94,41 +86,6 @@ bool HoldsEscape(const Bulletins& b) {
   for (const ProtocolName& name : b.Protocols) found = found || holds(name.View());
   for (const DayRecord& day : b.Table) found = found || holds(day.Stamp.View());
   return found;
-}
-
-void MakeTotals(Bulletins& b) {
-  MakeCaptions(b.Table, b.TitleCaptions);
-  ClearTotals(b.RawTotals);
-  ClearTotals(b.ScaledTotals);
-  SumDayTable(b.Table, b.RawTotals);
-  ScaleColumns(b.RawTotals.DayColumns, b.ScaledTotals.DayColumns, 8);
-  ScaleColumns(b.RawTotals.HourColumns, b.ScaledTotals.HourColumns, 8);
-  ScaleTransfers(b.RawTotals.Transfers, b.ScaledTotals.Transfers, 30);
-  ScaleSpeeds(b.RawTotals.Speeds, b.ScaledTotals.Speeds, 30);
-}
-
-std::size_t DrawChart(Bulletins& b, std::string_view title, std::string_view caption, const ChartColumns& raw,
-                      const ChartColumns& scaled) {
-  WriteAxisLabel(b.TextPage, "Num Calls");
-  ChartResult chart = DrawColumnChart(b.TextPage, raw, scaled, 8);
-  WriteAverageLine(b.TextPage, caption, title, 13, chart.Total, chart.Count);
-  return 15;
-}
-
-std::size_t DrawBody(Bulletins& b, Kind kind, std::string_view title) {
-  switch (kind) {
-    case Kind::kCallsPerHour:
-      return DrawChart(b, title, "Time Of Day", b.RawTotals.HourColumns, b.ScaledTotals.HourColumns);
-    case Kind::kCallsPerDay:
-      return DrawChart(b, title, "Date", b.RawTotals.DayColumns, b.ScaledTotals.DayColumns);
-    case Kind::kProtocolUsage:
-      WriteColumnHeadings(b.TextPage, "Protocol     Uploads/Downloads", "========     =================");
-      return DrawProtocolTable(b.TextPage, b.RawTotals.Transfers, b.ScaledTotals.Transfers, b.Protocols);
-    case Kind::kSpeedStatistics:
-      WriteColumnHeadings(b.TextPage, "Speed  Connects", "=====  ========");
-      return DrawSpeedTable(b.TextPage, b.RawTotals.Speeds, b.ScaledTotals.Speeds);
-  }
-  return 15;
 }
 
 // The text with every escape (ESC "[", digits and ";", then "m" or "J") taken out.
@@ -170,12 +127,9 @@ void CheckForms(const Bulletins& b, bool escapes_in_data) {
   }
 }
 
-void DrawBulletin(Bulletins& b, Kind kind, std::string_view title, bool escapes_in_data) {
+void MakeBulletin(Bulletins& b, BulletinKind kind, bool escapes_in_data) {
   ClearPage(b.TextPage);
-  WriteTitleLine(b.TextPage, title, b.TitleCaptions);
-  WriteNodePrefix(b.TextPage, b.NodeLabel.View());
-  std::size_t banner_line = DrawBody(b, kind, title);
-  PlaceBanner(b.TextPage, banner_line, kBanner);
+  DrawBulletin(b.TextPage, kind, b.Data, b.NodeLabel.View(), b.Protocols);
   FinishPages(b.TextPage, b.PlainPage, b.AnsiPage, b.Colours);
   AddClearScreen(b.PlainPage, b.AnsiPage, b.ClearAnsi, b.ClearText);
   CheckForms(b, escapes_in_data);
@@ -191,10 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto b = std::make_unique<Bulletins>();
   ReadInput(input, *b);
   bool escapes_in_data = HoldsEscape(*b);
-  MakeTotals(*b);
-  DrawBulletin(*b, Kind::kCallsPerHour, "Calls per hour", escapes_in_data);
-  DrawBulletin(*b, Kind::kCallsPerDay, "Calls per day", escapes_in_data);
-  DrawBulletin(*b, Kind::kProtocolUsage, "Protocol usage", escapes_in_data);
-  DrawBulletin(*b, Kind::kSpeedStatistics, "Speed statistics", escapes_in_data);
+  qz::MakeBulletinData(b->Table, b->Data);
+  for (auto kind : {qz::BulletinKind::kCallsPerHour, qz::BulletinKind::kCallsPerDay, qz::BulletinKind::kProtocolUsage,
+                    qz::BulletinKind::kSpeedStatistics}) {
+    MakeBulletin(*b, kind, escapes_in_data);
+  }
   return 0;
 }

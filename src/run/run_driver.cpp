@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "bulletin/column_chart.h"
-#include "bulletin/tables.h"
+#include "bulletin/bulletin_recipe.h"
 #include "config/config_error.h"
 #include "log/log_analysis.h"
 #include "run/run_state.h"
@@ -12,13 +11,6 @@
 
 namespace qz {
 namespace {
-
-constexpr std::int32_t kChartHeight = 8;
-constexpr std::int32_t kLongestTableBar = 30;
-constexpr std::size_t kAverageLine = 13;
-constexpr std::size_t kChartBannerLine = 15;
-
-enum class BulletinKind { kCallsPerHour, kCallsPerDay, kProtocolUsage, kSpeedStatistics };
 
 void InitialiseRun(RunState& run) {
   run.Settings = RunSettings{};
@@ -46,50 +38,10 @@ void ReadLog(RunState& run, std::ostream& out) {
   run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
 }
 
-void MakeTotals(RunState& run) {
-  MakeCaptions(run.Days.Table, run.TitleCaptions);
-  ClearTotals(run.RawTotals);
-  ClearTotals(run.ScaledTotals);
-  SumDayTable(run.Days.Table, run.RawTotals);
-  ScaleColumns(run.RawTotals.DayColumns, run.ScaledTotals.DayColumns, kChartHeight);
-  ScaleColumns(run.RawTotals.HourColumns, run.ScaledTotals.HourColumns, kChartHeight);
-  ScaleTransfers(run.RawTotals.Transfers, run.ScaledTotals.Transfers, kLongestTableBar);
-  ScaleSpeeds(run.RawTotals.Speeds, run.ScaledTotals.Speeds, kLongestTableBar);
-}
-
-// Draws a chart bulletin and gives its banner line.
-std::size_t DrawChart(RunState& run, std::string_view title, std::string_view axis_caption,
-                      const ChartColumns& raw, const ChartColumns& scaled) {
-  WriteAxisLabel(run.TextPage, "Num Calls");
-  ChartResult chart = DrawColumnChart(run.TextPage, raw, scaled, kChartHeight);
-  WriteAverageLine(run.TextPage, axis_caption, title, kAverageLine, chart.Total, chart.Count);
-  return kChartBannerLine;
-}
-
-std::size_t DrawBulletinBody(RunState& run, BulletinKind kind, std::string_view title) {
-  switch (kind) {
-    case BulletinKind::kCallsPerHour:
-      return DrawChart(run, title, "Time Of Day", run.RawTotals.HourColumns, run.ScaledTotals.HourColumns);
-    case BulletinKind::kCallsPerDay:
-      return DrawChart(run, title, "Date", run.RawTotals.DayColumns, run.ScaledTotals.DayColumns);
-    case BulletinKind::kProtocolUsage:
-      WriteColumnHeadings(run.TextPage, "Protocol     Uploads/Downloads", "========     =================");
-      return DrawProtocolTable(run.TextPage, run.RawTotals.Transfers, run.ScaledTotals.Transfers,
-                               run.Host.Protocols);
-    case BulletinKind::kSpeedStatistics:
-      WriteColumnHeadings(run.TextPage, "Speed  Connects", "=====  ========");
-      return DrawSpeedTable(run.TextPage, run.RawTotals.Speeds, run.ScaledTotals.Speeds);
-  }
-  return kChartBannerLine;
-}
-
-void WriteBulletin(RunState& run, const BulletinNumber& number, BulletinKind kind, std::string_view title) {
+void WriteBulletin(RunState& run, const BulletinNumber& number, BulletinKind kind) {
   ClearPage(run.TextPage);
   if (number == kUnset) return;
-  WriteTitleLine(run.TextPage, title, run.TitleCaptions);
-  WriteNodePrefix(run.TextPage, run.Host.NodeLabel.View());
-  std::size_t banner_line = DrawBulletinBody(run, kind, title);
-  PlaceBanner(run.TextPage, banner_line, kBanner);
+  DrawBulletin(run.TextPage, kind, run.Bulletins, run.Host.NodeLabel.View(), run.Host.Protocols);
   FinishPages(run.TextPage, run.PlainPage, run.AnsiPage, run.Host.Colours);
   AddClearScreen(run.PlainPage, run.AnsiPage, run.Settings.ClearAnsi, run.Settings.ClearText);
 
@@ -101,10 +53,10 @@ void WriteBulletin(RunState& run, const BulletinNumber& number, BulletinKind kin
 }
 
 void WriteBulletins(RunState& run) {
-  WriteBulletin(run, run.Settings.UsageBulletin, BulletinKind::kCallsPerHour, "Calls per hour");
-  WriteBulletin(run, run.Settings.DayBulletin, BulletinKind::kCallsPerDay, "Calls per day");
-  WriteBulletin(run, run.Settings.ProtocolBulletin, BulletinKind::kProtocolUsage, "Protocol usage");
-  WriteBulletin(run, run.Settings.SpeedBulletin, BulletinKind::kSpeedStatistics, "Speed statistics");
+  WriteBulletin(run, run.Settings.UsageBulletin, BulletinKind::kCallsPerHour);
+  WriteBulletin(run, run.Settings.DayBulletin, BulletinKind::kCallsPerDay);
+  WriteBulletin(run, run.Settings.ProtocolBulletin, BulletinKind::kProtocolUsage);
+  WriteBulletin(run, run.Settings.SpeedBulletin, BulletinKind::kSpeedStatistics);
 }
 
 void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream& out) {
@@ -124,7 +76,7 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
   if (run.StartDayNumber == 0) run.StartDayNumber = kNoDayLimit;
 
   ReadLog(run, out);
-  MakeTotals(run);
+  MakeBulletinData(run.Days.Table, run.Bulletins);
 
   out << "Writing output files.\n";
   if (!run.Settings.StartDateGiven) SaveDayTable(run.Days.Table, StatsFilePath(run).View());

@@ -7,8 +7,6 @@
 
 namespace qz {
 
-inline constexpr std::string_view kBanner = "QZLOG Analyser v4.11";
-
 // Runs the whole tool with the arguments (the program name not among them),
 // printing to `out`, and returns the exit code.
 int RunProgram(const std::vector<std::string>& arguments, std::ostream& out);

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
-#include "bulletin/headings.h"
+#include "bulletin/bulletin_recipe.h"
 #include "bulletin/page.h"
-#include "bulletin/totals.h"
 #include "config/host_configuration.h"
 #include "log/log_reading.h"
 #include "run/command_line.h"
@@ -21,9 +20,7 @@ struct RunState {
   std::int32_t StartDayNumber = 0;
   DayState Days;
   LogState Log;
-  Captions TitleCaptions;
-  Totals RawTotals;
-  Totals ScaledTotals;
+  BulletinData Bulletins;  // captions, totals and bar lengths for every bulletin
   BulletinPage TextPage;
   FinishedPage PlainPage;  // TextPage finished: markers removed
   FinishedPage AnsiPage;   // TextPage finished: markers as colour escapes
