@@ -102,16 +102,15 @@ std::string StandardConfig(const std::map<std::string, std::string>& overrides) 
   return ConfigText(entries);
 }
 
-RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-                  const std::string& cwd) {
+RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+                     const std::string& cwd) {
   std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin"};
   for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& entry : env_strings) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::vector<std::string> argv_strings = {QZ_BINARY};
-  argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> argv_strings = command;
   std::vector<char*> argv;
   for (std::string& entry : argv_strings) argv.push_back(entry.data());
   argv.push_back(nullptr);
@@ -125,7 +124,7 @@ RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std:
   posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, QZ_BINARY, &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
   if (spawned != 0) {
@@ -142,6 +141,13 @@ RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std:
   waitpid(pid, &status, 0);
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                  const std::string& cwd) {
+  std::vector<std::string> command = {QZ_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand(command, environment, cwd);
 }
 
 RunResult RunInHost(const TempDir& host, const std::vector<std::string>& arguments) {

@@ -56,8 +56,12 @@ struct RunResult {
   int ExitCode = -1;
 };
 
-// Runs the built binary with only these environment variables (PATH aside)
-// in the working directory `cwd`.
+// Runs a program (the first word a full path) with only these environment
+// variables (PATH aside) in the working directory `cwd`.
+RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+                     const std::string& cwd);
+
+// Runs the built binary so.
 RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                   const std::string& cwd);
 
