@@ -8,16 +8,10 @@
 namespace qz {
 namespace {
 
-// Month and day as the number conversion reads them, with the two forms a
-// log writes ("dd" and " d") taken directly.
+// Month or day: the two characters from the column, 0 when they are no number.
 std::int64_t ReadTwoDigits(std::string_view text, std::size_t column) {
-  std::string_view digits = CopyText(text, column, 2);
-  if (digits.size() == 2 && digits[1] >= '0' && digits[1] <= '9') {
-    if (digits[0] >= '0' && digits[0] <= '9') return (digits[0] - '0') * 10 + (digits[1] - '0');
-    if (digits[0] == ' ') return digits[1] - '0';
-  }
   std::int64_t value = 0;
-  ConvertNumber(digits, value);
+  ConvertNumber(CopyText(text, column, 2), value);
   return value;
 }
 

@@ -14,6 +14,17 @@ int DigitValue(char c, int base) {
 }  // namespace
 
 bool ConvertNumber(std::string_view text, std::int64_t& value) {
+  // The forms of the log's two-character fields ("dd", " d") come first.
+  if (text.size() == 2 && text[1] >= '0' && text[1] <= '9') {
+    if (text[0] >= '0' && text[0] <= '9') {
+      value = (text[0] - '0') * 10 + (text[1] - '0');
+      return true;
+    }
+    if (text[0] == ' ') {
+      value = text[1] - '0';
+      return true;
+    }
+  }
   value = 0;
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
