@@ -6,20 +6,16 @@
 #include <string>
 
 #include "bulletin/headings.h"
+#include "bulletin/page_text.h"
 
 namespace qz {
 namespace {
 
-const std::string kBlankLine(75, ' ');
-const std::string M1 = "\x01";
-const std::string M2 = "\x02";
-const std::string M3 = "\x03";
-const std::string M4 = "\x04";
-const std::string M5 = "\x05";
+using namespace qz::testing;
+
 const std::string kTwoBlocks = "\xB2\xB2";
 const std::string kTwoArrows = "\x18\x18";
 
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 std::string Axis(char c) { return M2 + c + M5; }
 
 struct Chart {

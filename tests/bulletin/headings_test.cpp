@@ -7,11 +7,12 @@
 #include <string>
 
 #include "config/colour_render.h"
+#include "bulletin/page_text.h"
 
 namespace qz {
 namespace {
 
-const std::string kBlankLine(75, ' ');
+using namespace qz::testing;
 
 DayTable BlankTable() {
   DayTable table;

@@ -11,31 +11,24 @@
 #include "config/colour_render.h"
 #include "platform/fatal_error.h"
 #include "support/host_fixture.h"
+#include "bulletin/page_text.h"
 
 namespace qz {
 namespace {
 
+using namespace qz::testing;
+
 using testing::TempDir;
-
-const std::string kBlankLine(75, ' ');
-
-ColourPair Pair(std::string_view bright, std::string_view foreground, std::string_view background) {
-  ColourPair pair;
-  pair.Bright = bright;
-  pair.Foreground = foreground;
-  pair.Background = background;
-  return pair;
-}
 
 // The standard host colours: labels bright cyan, values bright yellow, bars
 // bright blue, counts bright white, the rest white, all on black.
 ColourScheme StandardScheme() {
   ColourScheme scheme;
-  scheme.fill(Pair("0", "37", "40"));
-  scheme[0] = Pair("1", "36", "40");
-  scheme[1] = Pair("1", "33", "40");
-  scheme[2] = Pair("1", "34", "40");
-  scheme[3] = Pair("1", "37", "40");
+  scheme.fill(ColourPair{"0", "37", "40"});
+  scheme[0] = ColourPair{"1", "36", "40"};
+  scheme[1] = ColourPair{"1", "33", "40"};
+  scheme[2] = ColourPair{"1", "34", "40"};
+  scheme[3] = ColourPair{"1", "37", "40"};
   return scheme;
 }
 

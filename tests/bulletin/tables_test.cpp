@@ -7,27 +7,12 @@
 
 #include "bulletin/headings.h"
 #include "config/colour_render.h"
+#include "bulletin/page_text.h"
 
 namespace qz {
 namespace {
 
-const std::string kBlankLine(75, ' ');
-const std::string M1 = "\x01";
-const std::string M2 = "\x02";
-const std::string M3 = "\x03";
-const std::string M4 = "\x04";
-const std::string M5 = "\x05";
-
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
-std::string Blocks(std::size_t n) { return std::string(n, '\xB2'); }
-
-ColourPair Pair(std::string_view bright, std::string_view foreground, std::string_view background) {
-  ColourPair pair;
-  pair.Bright = bright;
-  pair.Foreground = foreground;
-  pair.Background = background;
-  return pair;
-}
+using namespace qz::testing;
 
 // Entries 1 to 18 as a host might name them, 19 to 28 the built-in ones.
 ProtocolTable Names() {
@@ -114,7 +99,7 @@ TEST(DrawProtocolTable, AllTwentyEightInUseFillThePage) {
   // The banner goes on the page's last line, and the file holds all 35.
   PlaceBanner(page, next, "QZLOG Analyser v4.11");
   ColourScheme scheme;
-  scheme.fill(Pair("0", "37", "40"));
+  scheme.fill(ColourPair{"0", "37", "40"});
   FinishedPage plain;
   FinishedPage ansi;
   FinishPages(page, plain, ansi, scheme);
@@ -177,11 +162,11 @@ TEST(Tables, FinishedSpeedTableUnderItsHeadings) {
   const std::size_t next = DrawSpeedTable(page, raw, raw);
   PlaceBanner(page, next, "QZLOG Analyser v4.11");
   ColourScheme scheme;
-  scheme.fill(Pair("0", "37", "40"));
-  scheme[0] = Pair("1", "36", "40");
-  scheme[1] = Pair("1", "33", "40");
-  scheme[2] = Pair("1", "34", "40");
-  scheme[3] = Pair("1", "37", "40");
+  scheme.fill(ColourPair{"0", "37", "40"});
+  scheme[0] = ColourPair{"1", "36", "40"};
+  scheme[1] = ColourPair{"1", "33", "40"};
+  scheme[2] = ColourPair{"1", "34", "40"};
+  scheme[3] = ColourPair{"1", "37", "40"};
   FinishedPage plain;
   FinishedPage ansi;
   FinishPages(page, plain, ansi, scheme);

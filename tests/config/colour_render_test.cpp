@@ -8,24 +8,16 @@
 namespace qz {
 namespace {
 
-ColourPair Pair(std::string_view bright, std::string_view foreground, std::string_view background) {
-  ColourPair pair;
-  pair.Bright = bright;
-  pair.Foreground = foreground;
-  pair.Background = background;
-  return pair;
-}
-
 // Pair 1 bright cyan, pair 2 bright yellow, pair 3 written exactly like pair 5,
 // pair 4 white on blue, pair 5 white; pairs 6 to 9 bright red on green.
 ColourScheme TestScheme() {
   ColourScheme scheme;
-  scheme.fill(Pair("1", "31", "42"));
-  scheme[0] = Pair("1", "36", "40");
-  scheme[1] = Pair("1", "33", "40");
-  scheme[2] = Pair("0", "37", "40");
-  scheme[3] = Pair("0", "37", "44");
-  scheme[4] = Pair("0", "37", "40");
+  scheme.fill(ColourPair{"1", "31", "42"});
+  scheme[0] = ColourPair{"1", "36", "40"};
+  scheme[1] = ColourPair{"1", "33", "40"};
+  scheme[2] = ColourPair{"0", "37", "40"};
+  scheme[3] = ColourPair{"0", "37", "44"};
+  scheme[4] = ColourPair{"0", "37", "40"};
   return scheme;
 }
 
@@ -83,7 +75,7 @@ TEST(ColourRender, MarkersAndTheEscapesTheyGive) {
 
 TEST(ColourRender, BrightToNormalWithSameForegroundAndBackgroundIsZeroAlone) {
   ColourScheme scheme = TestScheme();
-  scheme[0] = Pair("1", "37", "40");
+  scheme[0] = ColourPair{"1", "37", "40"};
   EXPECT_EQ(ColourChangeEscape(5, 1, scheme), "\x1b[0m");
   EXPECT_EQ(ColourChangeEscape(1, 5, scheme), "\x1b[1m");
   EXPECT_EQ(Render("\x01" "A\x05" "B", scheme).Ansi, "\x1b[1mA\x1b[0mB");
@@ -113,8 +105,8 @@ TEST(ColourRender, LongAnsiLineIsNotCut) {
   // 24 counts in a row, each between a marker 4 and a marker 3, as in a chart
   // row where every column shows its count: far past 255 characters.
   ColourScheme scheme = TestScheme();
-  scheme[2] = Pair("1", "34", "40");
-  scheme[3] = Pair("1", "37", "40");
+  scheme[2] = ColourPair{"1", "34", "40"};
+  scheme[3] = ColourPair{"1", "37", "40"};
   std::string line = "\x02N\x05";
   std::string ansi = "\x1b[1;33mN\x1b[0;37m";
   for (int i = 0; i < 24; ++i) {
