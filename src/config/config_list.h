@@ -19,7 +19,9 @@ struct ConfigEntry {
   BoundedText<70> Value;
 };
 
-// Every line of the file in file order, empty lines included.
+// The lines of the file, one entry per key holding the value of the key's
+// last line, so a file of any length takes room only for its distinct keys.
+// A lookup takes the last entry of its key.
 struct ConfigList {
   std::vector<ConfigEntry> Entries;
 };

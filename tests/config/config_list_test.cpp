@@ -54,6 +54,16 @@ TEST_F(ConfigListReading, LastLineOfAKeyWins) {
   EXPECT_EQ(Value("LN"), "");
 }
 
+TEST_F(ConfigListReading, AFileOfAnyLengthKeepsOneEntryPerKey) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += "DD " + std::to_string(i) + "\r\nd\r\n\r\n";
+  Read(bytes + "LO last\r\nDD final\r\n");
+  EXPECT_EQ(list_.Entries.size(), 4u);  // "DD", "d", the empty key and "LO"
+  EXPECT_EQ(Value("DD"), "final");
+  EXPECT_EQ(Value("LO"), "last");
+  EXPECT_EQ(Value("d"), "");
+}
+
 TEST_F(ConfigListReading, KeysCompareByteForByte) {
   Read(CrLf({"ln 5", "Ln 6", "lN 7", " LN 8"}));
   EXPECT_EQ(Value("LN"), std::nullopt);
