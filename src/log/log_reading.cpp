@@ -24,10 +24,10 @@ void Remember(StartCandidate& candidate, const LogLine& line, std::int32_t day, 
   candidate = StartCandidate{true, line, day, next_offset};
 }
 
-// The day number of a line; with its first "-" third, the month and the day
-// are the five characters in front of column 6.
-std::int32_t DayOfLine(std::string_view line, LastDate& last) {
-  bool dated = IsDatedLine(line) && line.size() >= last.Prefix.size();
+// The day number of a line; with its first "-" third (`dated`), the month
+// and the day are the five characters in front of column 6.
+std::int32_t DayOfLine(std::string_view line, bool dated, LastDate& last) {
+  dated = dated && line.size() >= last.Prefix.size();
   if (dated && std::memcmp(line.data(), last.Prefix.data(), last.Prefix.size()) == 0) return last.Day;
   std::int32_t day = DayNumber(line);
   if (dated) {
@@ -113,11 +113,12 @@ void ReadLogLine(LogState& log, DayState& days) {
   log.LineBuffer = log.File->ReadLine();
   NormaliseMidnight(log.LineBuffer);
   std::string_view line = log.LineBuffer.View();
-  std::int32_t day = DayOfLine(line, log.Date);
+  bool dated = IsDatedLine(line);
+  std::int32_t day = DayOfLine(line, dated, log.Date);
   if (day != days.CurrentDayNumber) AdvanceDay(day, days);  // a line of the same day changes nothing
   // Only a dated line moves the stamp, so an undated trailer never becomes
   // the point the next run starts from.
-  if (day != 0 && IsDatedLine(line)) days.CurrentDay.Stamp = StampOf(line);
+  if (dated && day != 0) days.CurrentDay.Stamp = StampOf(line);
 }
 
 }  // namespace qz
