@@ -20,17 +20,6 @@ using namespace qz::testing;
 
 using testing::TempDir;
 
-// The standard host colours: labels bright cyan, values bright yellow, bars
-// bright blue, counts bright white, the rest white, all on black.
-ColourScheme StandardScheme() {
-  ColourScheme scheme;
-  scheme.fill(ColourPair{"0", "37", "40"});
-  scheme[0] = ColourPair{"1", "36", "40"};
-  scheme[1] = ColourPair{"1", "33", "40"};
-  scheme[2] = ColourPair{"1", "34", "40"};
-  scheme[3] = ColourPair{"1", "37", "40"};
-  return scheme;
-}
 
 BulletinPage ClearedPage() {
   BulletinPage page;

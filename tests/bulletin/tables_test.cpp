@@ -161,12 +161,7 @@ TEST(Tables, FinishedSpeedTableUnderItsHeadings) {
   SpeedTotals raw{0, 0, 0, 0, 0, 0, 7, 0, 0, 0};
   const std::size_t next = DrawSpeedTable(page, raw, raw);
   PlaceBanner(page, next, "QZLOG Analyser v4.11");
-  ColourScheme scheme;
-  scheme.fill(ColourPair{"0", "37", "40"});
-  scheme[0] = ColourPair{"1", "36", "40"};
-  scheme[1] = ColourPair{"1", "33", "40"};
-  scheme[2] = ColourPair{"1", "34", "40"};
-  scheme[3] = ColourPair{"1", "37", "40"};
+  const ColourScheme scheme = StandardScheme();
   FinishedPage plain;
   FinishedPage ansi;
   FinishPages(page, plain, ansi, scheme);

@@ -8,24 +8,12 @@
 
 #include "config/config_error.h"
 #include "support/host_fixture.h"
+#include "config/standard_list.h"
 
 namespace qz {
 namespace {
 
-// A configuration list of the standard keys with some values replaced;
-// keys mapped to nothing are left out.
-ConfigList ListWith(const std::map<std::string, std::optional<std::string>>& changes) {
-  ConfigList list;
-  for (auto [key, value] : testing::StandardConfigEntries()) {
-    auto change = changes.find(key);
-    if (change != changes.end()) {
-      if (!change->second) continue;
-      value = *change->second;
-    }
-    list.Entries.push_back(ConfigEntry{BoundedText<2>(std::string_view(key)), BoundedText<70>(std::string_view(value))});
-  }
-  return list;
-}
+using testing::ListWith;
 
 std::optional<std::pair<ConfigErrorCode, std::string>> BuildStop(const ConfigList& list) {
   ColourScheme scheme;

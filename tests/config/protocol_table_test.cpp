@@ -8,6 +8,7 @@
 
 #include "config/config_error.h"
 #include "support/host_fixture.h"
+#include "config/standard_list.h"
 
 namespace qz {
 namespace {
@@ -15,18 +16,7 @@ namespace {
 const char* const kKeys[] = {"E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8",
                              "E9", "EA", "EB", "EC", "EE", "EF", "EG", "EH", "EI"};
 
-ConfigList ListWith(const std::map<std::string, std::optional<std::string>>& changes) {
-  ConfigList list;
-  for (auto [key, value] : testing::StandardConfigEntries()) {
-    auto change = changes.find(key);
-    if (change != changes.end()) {
-      if (!change->second) continue;
-      value = *change->second;
-    }
-    list.Entries.push_back(ConfigEntry{BoundedText<2>(std::string_view(key)), BoundedText<70>(std::string_view(value))});
-  }
-  return list;
-}
+using testing::ListWith;
 
 ProtocolTable Build(const ConfigList& list) {
   ProtocolTable table;
