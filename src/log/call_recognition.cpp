@@ -1,5 +1,12 @@
 #include "log/call_recognition.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstring>
+
 #include "platform/fatal_error.h"
 #include "text/columns.h"
 #include "text/number.h"
@@ -14,19 +21,71 @@ constexpr std::size_t kPasswordSearchLines = 3;
 constexpr std::size_t kSpeedColumn = 20;
 constexpr std::size_t kHourColumn = 7;
 
-bool HasPassword(const LogLine& line) { return FirstAt(line.View(), "PASS", kPasswordColumn); }
+bool HasPassword(const LineSlot& line) { return FirstAt(line.View(), "PASS", kPasswordColumn); }
+
+// True when the event word at columns 13-18 is `word`. Tested on every line,
+// so the six characters are compared in place, without a call.
+bool IsEvent(std::string_view line, const char (&word)[kEventLength + 1]) {
+  return line.size() >= kEventColumn - 1 + kEventLength &&
+         std::memcmp(line.data() + kEventColumn - 1, word, kEventLength) == 0;
+}
+
+// Whether the line holds "TX:" and whether it holds "RX:". Every line of a
+// transfer block is tested for both, so the line is gone through once.
+struct Directions {
+  bool Sent = false;
+  bool Received = false;
+};
+
+Directions FindDirections(std::string_view line) {
+  const char* text = line.data();
+  std::size_t size = line.size();
+#ifdef __SSE2__
+  // Sixteen starting places a step, from three loads one byte apart; the
+  // last step is moved back to end at the line's end, overlapping the one
+  // before it.
+  constexpr std::size_t kStep = 16;
+  constexpr std::size_t kReach = kStep + 2;
+  if (size >= kReach) {
+    const __m128i x = _mm_set1_epi8('X');
+    const __m128i colon = _mm_set1_epi8(':');
+    unsigned sent = 0;
+    unsigned received = 0;
+    for (std::size_t at = 0;; at += kStep) {
+      at = std::min(at, size - kReach);
+      __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
+      __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 2));
+      __m128i ends = _mm_and_si128(_mm_cmpeq_epi8(second, x), _mm_cmpeq_epi8(third, colon));
+      sent |= static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('T')), ends)));
+      received |=
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('R')), ends)));
+      if (at == size - kReach) break;
+    }
+    return {sent != 0, received != 0};
+  }
+#endif
+  Directions found;
+  for (std::size_t at = 0; at + 3 <= size; ++at) {
+    if (text[at + 1] != 'X' || text[at + 2] != ':') continue;
+    if (text[at] == 'T') found.Sent = true;
+    if (text[at] == 'R') found.Received = true;
+  }
+  return found;
+}
 
 }  // namespace
 
 void FindNextLogin(LogState& log, DayState& days) {
   for (;;) {
-    std::string_view event = CopyText(log.LineBuffer.View(), kEventColumn, kEventLength);
-    if (event == "CONNEC" || event == "DISCON") log.LoggedIn = false;
-    if (event == "ANSWER") {
+    std::string_view line = log.LineBuffer.View();
+    if (IsEvent(line, "CONNEC") || IsEvent(line, "DISCON")) log.LoggedIn = false;
+    if (IsEvent(line, "ANSWER")) {
       log.LoggedIn = true;
-      log.LoginLine = log.LineBuffer;
+      log.LoginLine = log.LineBuffer.View();
       CheckPassword(log, days);
-      if (!log.LoggedIn) log.LoginLine = log.LineBuffer;
+      if (!log.LoggedIn) log.LoginLine = log.LineBuffer.View();
+      log.LoginLineChecked = false;
     }
     ReadLogLine(log, days);
     if (log.File->AtEnd() || log.LoggedIn) return;
@@ -42,7 +101,7 @@ void CheckPassword(LogState& log, DayState& days) {
 }
 
 void CountConnect(LogState& log, DayRecord& day) {
-  if (log.LoginLine.Empty()) return;
+  if (log.LoginLine.Empty() || log.LoginLineChecked) return;
   for (std::size_t speed = 0; speed < kSpeedList.size(); ++speed) {
     if (FirstAt(log.LoginLine.View(), kSpeedList[speed], kSpeedColumn)) {
       AddToCounter(day.ConnectsBySpeed[speed], 1);
@@ -51,6 +110,7 @@ void CountConnect(LogState& log, DayRecord& day) {
       return;
     }
   }
+  log.LoginLineChecked = true;  // left waiting, as it stands
 }
 
 void CountHour(std::string_view line, DayRecord& day) {
@@ -96,8 +156,9 @@ void CountTransfers(LogState& log, DayState& days, const ProtocolMatcher& protoc
 
 void AddTransfers(std::string_view line, DayRecord& day, std::int64_t count, std::size_t protocol) {
   TransferCounts& counts = day.Transfers[protocol - 1];
-  if (line.find("TX:") != std::string_view::npos) AddToCounter(counts.Sent, count);
-  if (line.find("RX:") != std::string_view::npos) AddToCounter(counts.Received, count);
+  Directions directions = FindDirections(line);
+  if (directions.Sent) AddToCounter(counts.Sent, count);
+  if (directions.Received) AddToCounter(counts.Received, count);
 }
 
 }  // namespace qz

@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::int32_t kHalfYear = 182;
 
-std::string_view StampOf(std::string_view line) { return line.substr(0, StampText::kCapacity); }
-
 // A line the start may be put back to: the line itself and where the line after it begins.
 struct StartCandidate {
   bool Found = false;
@@ -20,39 +18,15 @@ struct StartCandidate {
   std::uint64_t NextOffset = 0;
 };
 
-void Remember(StartCandidate& candidate, const LogLine& line, std::int32_t day, std::uint64_t next_offset) {
+void Remember(StartCandidate& candidate, std::string_view line, std::int32_t day, std::uint64_t next_offset) {
   candidate = StartCandidate{true, line, day, next_offset};
-}
-
-// The day number of a line; with its first "-" third (`dated`), the month
-// and the day are the five characters in front of column 6.
-std::int32_t DayOfLine(std::string_view line, bool dated, LastDate& last) {
-  dated = dated && line.size() >= last.Prefix.size();
-  if (dated && std::memcmp(line.data(), last.Prefix.data(), last.Prefix.size()) == 0) return last.Day;
-  std::int32_t day = DayNumber(line);
-  if (dated) {
-    std::memcpy(last.Prefix.data(), line.data(), last.Prefix.size());
-    last.Day = day;
-  }
-  return day;
 }
 
 }  // namespace
 
-bool IsDatedLine(std::string_view line) {
-  return line.size() >= 3 && line[2] == '-' && line[0] != '-' && line[1] != '-';
-}
-
-void NormaliseMidnight(LogLine& line) {
-  if (line.Length() >= 8 && line.At(7) == '2' && line.At(8) == '4') {
-    line.SetAt(7, ' ');
-    line.SetAt(8, '0');
-  }
-}
-
 void SkipToFirstDatedLine(LogState& log) {
   do {
-    log.LineBuffer = log.File->ReadLine();
+    log.LineBuffer.Refer(log.File->ReadLine());
   } while (!IsDatedLine(log.LineBuffer.View()) && !log.File->AtEnd());
 }
 
@@ -66,7 +40,7 @@ void ClampStartStamp(std::string_view line, StampText& start_stamp, std::int32_t
 
 void SkipToStartStamp(LogState& log, const StampText& start_stamp) {
   while (TextLower(StampOf(log.LineBuffer.View()), start_stamp.View()) && !log.File->AtEnd()) {
-    log.LineBuffer = log.File->ReadLine();
+    log.LineBuffer.Refer(log.File->ReadLine());
     NormaliseMidnight(log.LineBuffer);
   }
 }
@@ -79,7 +53,7 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
 
   for (bool first = true;; first = false) {
     if (!first) {
-      log.LineBuffer = log.File->ReadLine();
+      log.LineBuffer.Refer(log.File->ReadLine());
       NormaliseMidnight(log.LineBuffer);
     }
     std::int32_t day = DayNumber(log.LineBuffer.View());
@@ -89,9 +63,9 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
     }
     if (day != 0) previous_day = day;
     std::uint64_t next_offset = log.File->Offset();
-    if (day != 0 && !part_dated.Found) Remember(part_dated, log.LineBuffer, day, next_offset);
+    if (day != 0 && !part_dated.Found) Remember(part_dated, log.LineBuffer.View(), day, next_offset);
     if (!part_reached.Found && !TextLower(StampOf(log.LineBuffer.View()), start_stamp.View())) {
-      Remember(part_reached, log.LineBuffer, day, next_offset);
+      Remember(part_reached, log.LineBuffer.View(), day, next_offset);
       reached = part_reached;
     }
     if (log.File->AtEnd()) break;
@@ -105,20 +79,17 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
     if (ahead >= 1 && ahead <= kHalfYear) start = &part_dated;
   }
   if (start == nullptr) return;  // the log has ended on its last line
-  log.LineBuffer = start->Line;
+  log.LineBuffer = start->Line.View();
   log.File->Seek(start->NextOffset);
 }
 
-void ReadLogLine(LogState& log, DayState& days) {
-  log.LineBuffer = log.File->ReadLine();
-  NormaliseMidnight(log.LineBuffer);
-  std::string_view line = log.LineBuffer.View();
-  bool dated = IsDatedLine(line);
-  std::int32_t day = DayOfLine(line, dated, log.Date);
-  if (day != days.CurrentDayNumber) AdvanceDay(day, days);  // a line of the same day changes nothing
-  // Only a dated line moves the stamp, so an undated trailer never becomes
-  // the point the next run starts from.
-  if (dated && day != 0) days.CurrentDay.Stamp = StampOf(line);
+std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last) {
+  std::int32_t day = DayNumber(line);
+  if (dated) {
+    std::memcpy(last.Prefix.data(), line.data(), last.Prefix.size());
+    last.Day = day;
+  }
+  return day;
 }
 
 }  // namespace qz

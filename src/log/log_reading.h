@@ -4,18 +4,17 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "log/log_line.h"
 #include "platform/text_file.h"
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 #include "text/bounded_text.h"
 
 namespace qz {
-
-inline constexpr std::size_t kLogLineWidth = 80;  // characters past it are never seen
-using LogLine = BoundedText<kLogLineWidth>;
 
 // The day number of the last dated line read with the month, "-" and day it
 // was read from: the lines of one day share those five characters, so their
@@ -28,17 +27,48 @@ struct LastDate {
 // The part of the run state that the log analysis reads and sets.
 struct LogState {
   std::optional<TextFile> File;
-  LogLine LineBuffer;  // the line most recently read
+  LineSlot LineBuffer;  // the line most recently read
   LogLine LoginLine;   // the ANSWER line of the call waiting to be counted
+  // LoginLine was looked at and holds no listed speed. It is looked at after
+  // every line of a call and never changes until the next ANSWER line, so it
+  // is not looked at again; every assignment to LoginLine clears this.
+  bool LoginLineChecked = false;
   bool LoggedIn = false;
   LastDate Date;
 };
 
 // True when the line's first "-" is its third character.
-bool IsDatedLine(std::string_view line);
+inline bool IsDatedLine(std::string_view line) {
+  return line.size() >= 3 && line[2] == '-' && line[0] != '-' && line[1] != '-';
+}
+
+// The stamp of a line: its first 11 characters, or all of a shorter one.
+inline std::string_view StampOf(std::string_view line) {
+  return {line.data(), line.size() < StampText::kCapacity ? line.size() : StampText::kCapacity};
+}
 
 // Rewrites an hour "24" at columns 7-8 as " 0"; the date stays.
-void NormaliseMidnight(LogLine& line);
+inline void NormaliseMidnight(LineSlot& line) {
+  std::string_view text = line.View();
+  if (text.size() >= 8 && text[6] == '2' && text[7] == '4') {
+    LogLine& own = line.Own();
+    own.SetAt(7, ' ');
+    own.SetAt(8, '0');
+  }
+}
+
+// DayOfLine for a line without the last dated line's month and day.
+std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last);
+
+// The day number of a line, with `dated` from IsDatedLine. The lines of one
+// day share the month and day in front of column 6, so a dated line with the
+// same five characters as the last one has its day number without working it
+// out again.
+inline std::int32_t DayOfLine(std::string_view line, bool dated, LastDate& last) {
+  dated = dated && line.size() >= last.Prefix.size();
+  if (dated && std::memcmp(line.data(), last.Prefix.data(), last.Prefix.size()) == 0) return last.Day;
+  return NewDayOfLine(line, dated, last);
+}
 
 // Reads lines until a dated one or the end of the log; at least one.
 void SkipToFirstDatedLine(LogState& log);
@@ -61,7 +91,18 @@ void SkipToStartStamp(LogState& log, const StampText& start_stamp);
 void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t start_day_number);
 
 // Reads the next line into LineBuffer, normalises it, moves the days on, and
-// keeps the stamp of a dated line as the current day's stamp.
-void ReadLogLine(LogState& log, DayState& days);
+// keeps the stamp of a dated line as the current day's stamp. Every line of
+// the analysis comes through here, so it is inlined.
+inline void ReadLogLine(LogState& log, DayState& days) {
+  log.LineBuffer.Refer(log.File->ReadLine());
+  NormaliseMidnight(log.LineBuffer);
+  std::string_view line = log.LineBuffer.View();
+  bool dated = IsDatedLine(line);
+  std::int32_t day = DayOfLine(line, dated, log.Date);
+  if (day != days.CurrentDayNumber) AdvanceDay(day, days);  // a line of the same day changes nothing
+  // Only a dated line moves the stamp, so an undated trailer never becomes
+  // the point the next run starts from.
+  if (dated && day != 0) days.CurrentDay.Stamp = StampOf(line);
+}
 
 }  // namespace qz

@@ -13,7 +13,7 @@
 
 namespace qz {
 
-// Copies a short run of at most N bytes in 16- or 8-byte steps, the last
+// Copies a short run of at most N bytes in 16-, 8- or 4-byte steps, the last
 // step overlapping the one before; log lines are short, and a general copy
 // costs more to start. Steps wider than N are never taken, and no step reads
 // or writes outside the `count` bytes; g++ cannot always see that for a short
@@ -39,7 +39,18 @@ void CopyShort(char* to, const char* from, std::size_t count) {
       return;
     }
   }
-  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  if constexpr (N >= 4) {
+    if (count >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + count - 4, from + count - 4, 4);
+      return;
+    }
+  }
+  if (count != 0) {  // 1 to 3 bytes: the first, the middle and the last
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  }
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

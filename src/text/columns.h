@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace qz {
@@ -25,17 +26,27 @@ inline std::size_t FirstPosition(std::string_view text, std::string_view sought)
 }
 
 // True when the characters from `column` equal `sought`, whatever comes before.
+// The texts sought are short and a miss usually shows at the first character,
+// so they are compared one by one in place of a call.
 inline bool TextAt(std::string_view text, std::string_view sought, std::size_t column) {
   if (column == 0 || column - 1 + sought.size() > text.size()) return false;
-  if (!sought.empty() && text[column - 1] != sought[0]) return false;  // the usual miss, cheaply
-  return text.compare(column - 1, sought.size(), sought) == 0;
+  const char* at = text.data() + column - 1;
+  for (std::size_t i = 0; i < sought.size(); ++i) {
+    if (at[i] != sought[i]) return false;
+  }
+  return true;
 }
 
 // True when the first occurrence of `sought` in the text starts at `column`:
 // it stands there, and no occurrence starts in the part before the column.
 inline bool FirstAt(std::string_view text, std::string_view sought, std::size_t column) {
   if (sought.empty() || !TextAt(text, sought, column)) return false;
-  return text.substr(0, column + sought.size() - 2).find(sought) == std::string_view::npos;
+  // The text reaches past `column` by the length sought, so every earlier
+  // starting place has room for a whole occurrence.
+  for (std::size_t at = 0; at + 1 < column; ++at) {
+    if (text[at] == sought[0] && std::memcmp(text.data() + at, sought.data(), sought.size()) == 0) return false;
+  }
+  return true;
 }
 
 }  // namespace qz

@@ -12,44 +12,88 @@ namespace qz {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
-constexpr std::size_t kScanWidth = 16;  // bytes looked at in one step
+constexpr std::size_t kBlock = 64;  // bytes classified in one step of the index pass
+constexpr std::size_t kUnrolled = 4;  // returns written per block before counting them
 constexpr char kCtrlZ = 26;
 
-// The first carriage return in [from, limit), or nullptr. Log lines are
-// short, so the bytes are taken 16 at a time in place of a call per line;
-// the buffer has kScanWidth bytes of room after its end for the last step.
-const char* FindReturn(const char* from, const char* limit) {
-#ifndef __SSE2__
-  return static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
-#else
+// The carriage returns and the Ctrl-Zs among the 64 bytes at `at`, one bit per byte.
+struct BlockBits {
+  std::uint64_t Returns = 0;
+  std::uint64_t CtrlZs = 0;
+};
+
+BlockBits ClassifyBlock(const char* at) {
+  BlockBits bits;
+#ifdef __SSE2__
   const __m128i cr = _mm_set1_epi8('\r');
-  for (const char* at = from; at < limit; at += kScanWidth) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
-    if (hits != 0) {
-      const char* found = at + std::countr_zero(hits);
-      return found < limit ? found : nullptr;
-    }
+  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
+  for (std::size_t part = 0; part < kBlock / 16; ++part) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+    bits.Returns |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << (16 * part);
+    bits.CtrlZs |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ctrl_z)))}
+                   << (16 * part);
   }
-  return nullptr;
+#else
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    bits.Returns |= std::uint64_t{at[i] == '\r'} << i;
+    bits.CtrlZs |= std::uint64_t{at[i] == kCtrlZ} << i;
+  }
 #endif
+  return bits;
 }
 
 }  // namespace
 
+// The buffer has a block of room after its end for the last step of the
+// index pass, and the index room for the returns written ahead of the count.
 LineReader::LineReader(ByteSource& source, std::size_t width)
-    : source_(&source), width_(std::min(width, kMaxWidth)), buffer_(kBufferSize + kScanWidth) {}
+    : source_(&source),
+      width_(std::min(width, kMaxWidth)),
+      buffer_(kBufferSize + kBlock),
+      returns_(kBufferSize + kUnrolled) {}
 
 bool LineReader::Fill() {
   buffer_offset_ += end_;
   pos_ = 0;
   end_ = source_->Read(buffer_.data(), kBufferSize);
-  const void* ctrl_z = std::memchr(buffer_.data(), kCtrlZ, end_);
-  ctrl_z_ = ctrl_z != nullptr ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer_.data()) : end_;
+  IndexReturns();
   return end_ != 0;
 }
 
-bool LineReader::AtEnd() {
+// Finding each line's end on its own costs a mispredicted branch per line;
+// finding them all at once, 64 bytes a step, costs almost nothing per line.
+// The same pass finds the first Ctrl-Z, where the file and the index end.
+void LineReader::IndexReturns() {
+  std::size_t count = 0;
+  ctrl_z_ = end_;
+  for (std::size_t block = 0; block < ctrl_z_; block += kBlock) {
+    BlockBits bits = ClassifyBlock(buffer_.data() + block);
+    std::uint64_t in_file = end_ - block < kBlock ? (std::uint64_t{1} << (end_ - block)) - 1 : ~std::uint64_t{0};
+    std::uint64_t ctrl_zs = bits.CtrlZs & in_file;
+    if (ctrl_zs != 0) {
+      auto first = static_cast<std::size_t>(std::countr_zero(ctrl_zs));
+      ctrl_z_ = block + first;
+      in_file = (std::uint64_t{1} << first) - 1;
+    }
+    std::uint64_t returns = bits.Returns & in_file;
+    // A block holds a few returns at most: the first steps are taken
+    // whether or not a return is left, and only count when one was.
+    for (std::size_t i = 0; i < kUnrolled; ++i) {
+      returns_[count] = static_cast<std::uint32_t>(block + static_cast<std::size_t>(std::countr_zero(returns)));
+      count += returns != 0 ? 1 : 0;
+      returns &= returns - 1;
+    }
+    for (; returns != 0; returns &= returns - 1) {
+      returns_[count++] = static_cast<std::uint32_t>(block + static_cast<std::size_t>(std::countr_zero(returns)));
+    }
+  }
+  return_count_ = count;
+  next_return_ = 0;
+  whole_lines_ = count;
+  while (whole_lines_ != 0 && returns_[whole_lines_ - 1] + 2 >= end_) --whole_lines_;
+}
+
+bool LineReader::AtFileEnd() {
   if (pos_ == end_ && !Fill()) return true;
   return pos_ >= ctrl_z_;  // a Ctrl-Z stays unread, so the end holds
 }
@@ -59,18 +103,10 @@ void LineReader::SkipLineFeedAfterReturn() {
   if (buffer_[pos_] == '\n') ++pos_;
 }
 
-std::string_view LineReader::ReadLine() {
+// A line that ReadLine does not hand out where it stands.
+std::string_view LineReader::ReadOtherLine() {
   if (AtEnd()) return {};
-  // The usual case: the whole line, its line end included, lies in the buffer
-  // before any Ctrl-Z, and is handed out where it stands.
-  const char* start = buffer_.data() + pos_;
-  const char* cr = FindReturn(start, buffer_.data() + ctrl_z_);
-  if (cr != nullptr && cr + 1 < buffer_.data() + end_) {
-    auto length = static_cast<std::size_t>(cr - start);
-    pos_ += length + 1;
-    if (buffer_[pos_] == '\n') ++pos_;
-    return {start, std::min(length, width_)};
-  }
+  if (next_return_ < whole_lines_) return ReadLine();  // the first line after a refill
   return ReadLongLine();
 }
 
@@ -78,21 +114,19 @@ std::string_view LineReader::ReadLine() {
 std::string_view LineReader::ReadLongLine() {
   std::size_t length = 0;
   while (pos_ != end_ || Fill()) {
-    const char* start = buffer_.data() + pos_;
-    std::size_t limit = ctrl_z_ - pos_;
-    const char* cr = FindReturn(start, start + limit);
-    std::size_t segment = cr != nullptr ? static_cast<std::size_t>(cr - start) : limit;
-
-    std::size_t kept = std::min(segment, width_ - length);
-    std::memcpy(line_.data() + length, start, kept);
+    bool has_return = next_return_ < return_count_;
+    std::size_t stop = has_return ? returns_[next_return_] : ctrl_z_;
+    std::size_t kept = std::min(stop - pos_, width_ - length);
+    std::memcpy(line_.data() + length, buffer_.data() + pos_, kept);
     length += kept;
-    pos_ += segment;
-    if (pos_ == ctrl_z_ && cr == nullptr && ctrl_z_ != end_) break;
-    if (cr != nullptr) {
+    pos_ = stop;
+    if (has_return) {
+      ++next_return_;
       ++pos_;
       SkipLineFeedAfterReturn();
       break;
     }
+    if (ctrl_z_ != end_) break;  // the Ctrl-Z ends the file
   }
   return {line_.data(), length};
 }
@@ -100,11 +134,15 @@ std::string_view LineReader::ReadLongLine() {
 void LineReader::Seek(std::uint64_t offset) {
   if (offset >= buffer_offset_ && offset <= buffer_offset_ + end_) {
     pos_ = static_cast<std::size_t>(offset - buffer_offset_);
+    const std::uint32_t* returns = returns_.data();
+    next_return_ = static_cast<std::size_t>(
+        std::lower_bound(returns, returns + return_count_, static_cast<std::uint32_t>(pos_)) - returns);
     return;
   }
   source_->Seek(offset);
   buffer_offset_ = offset;
   pos_ = end_ = ctrl_z_ = 0;
+  return_count_ = whole_lines_ = next_return_ = 0;
 }
 
 }  // namespace qz

@@ -32,9 +32,24 @@ class LineReader {
 
   LineReader(ByteSource& source, std::size_t width);
 
-  // The next line, valid until the next call. Empty once the file has ended.
-  std::string_view ReadLine();
-  bool AtEnd();
+  // The next line, valid until the next ReadLine or Seek (AtEnd and Offset
+  // leave it be). Empty once the file has ended. Called for every line, so
+  // the usual case is here to be inlined: the whole line, its line end
+  // included, lies in the buffer before any Ctrl-Z, with a byte left after it
+  // (so AtEnd cannot refill the buffer under it), and is handed out where it
+  // stands.
+  std::string_view ReadLine() {
+    if (next_return_ < whole_lines_) {
+      std::size_t cr = returns_[next_return_++];
+      const char* start = buffer_.data() + pos_;
+      std::size_t length = cr - pos_;
+      pos_ = cr + 1 + (buffer_[cr + 1] == '\n' ? 1 : 0);
+      return {start, length < width_ ? length : width_};
+    }
+    return ReadOtherLine();
+  }
+
+  bool AtEnd() { return pos_ < ctrl_z_ ? false : AtFileEnd(); }
 
   // Offset of the next unread byte: after ReadLine, the start of the next line.
   std::uint64_t Offset() const { return buffer_offset_ + pos_; }
@@ -42,7 +57,10 @@ class LineReader {
 
  private:
   bool Fill();
+  void IndexReturns();
+  bool AtFileEnd();
   void SkipLineFeedAfterReturn();
+  std::string_view ReadOtherLine();
   std::string_view ReadLongLine();
 
   ByteSource* source_;
@@ -52,6 +70,12 @@ class LineReader {
   std::size_t end_ = 0;
   std::uint64_t buffer_offset_ = 0;
   std::size_t ctrl_z_ = 0;  // position of the buffer's first Ctrl-Z, or end_ when it holds none
+  // Positions of the buffer's carriage returns before ctrl_z_, found in one
+  // pass per fill; returns_[next_return_] is the first one at or after pos_.
+  std::vector<std::uint32_t> returns_;
+  std::size_t return_count_ = 0;
+  std::size_t whole_lines_ = 0;  // returns with a byte after their line end, as ReadLine hands them out
+  std::size_t next_return_ = 0;
   std::array<char, kMaxWidth> line_{};
 };
 

@@ -95,7 +95,8 @@ TEST(NormaliseMidnight, RewritesOnlyAn24AtColumnsSevenAndEight) {
       {"24-05 10:00", "24-05 10:00"},
       {"", ""}};
   for (const auto& [line, expected] : cases) {
-    LogLine text{std::string_view(line)};
+    LineSlot text;
+    text.Refer(line);
     NormaliseMidnight(text);
     EXPECT_EQ(text.View(), expected) << "line \"" << line << "\"";
   }

@@ -31,11 +31,14 @@ class MemorySource : public ByteSource {
 };
 
 // Every line up to the end, checking that the end test turns true exactly
-// after the last one.
+// after the last one. Each line is kept only after the end test, which must
+// leave it as it was.
 std::vector<std::string> ReadAll(LineReader& reader) {
   std::vector<std::string> lines;
   while (!reader.AtEnd()) {
-    lines.emplace_back(reader.ReadLine());
+    std::string_view line = reader.ReadLine();
+    reader.AtEnd();
+    lines.emplace_back(line);
     if (lines.size() > 100000) break;  // no endless reading
   }
   return lines;
