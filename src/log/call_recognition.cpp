@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/fatal_error.h"
@@ -23,12 +24,22 @@ constexpr std::size_t kHourColumn = 7;
 
 bool HasPassword(const LineSlot& line) { return FirstAt(line.View(), "PASS", kPasswordColumn); }
 
-// True when the event word at columns 13-18 is `word`. Tested on every line,
-// so the six characters are compared in place, without a call.
-bool IsEvent(std::string_view line, const char (&word)[kEventLength + 1]) {
-  return line.size() >= kEventColumn - 1 + kEventLength &&
-         std::memcmp(line.data() + kEventColumn - 1, word, kEventLength) == 0;
+// The event word at columns 13-18 as one number, 0 for a line too short to
+// hold one. Every line is tested for three words, so each test is one compare.
+std::uint64_t EventWord(std::string_view line) {
+  if (line.size() < kEventColumn - 1 + kEventLength) return 0;
+  return HeadOf(line.data() + kEventColumn - 1, kEventLength);
 }
+
+constexpr std::uint64_t WordPattern(const char (&word)[kEventLength + 1]) {
+  std::array<unsigned char, kHeadLength> bytes{};
+  for (std::size_t i = 0; i < kEventLength; ++i) bytes[i] = static_cast<unsigned char>(word[i]);
+  return HeadPattern(bytes);
+}
+
+constexpr std::uint64_t kAnswer = WordPattern("ANSWER");
+constexpr std::uint64_t kConnect = WordPattern("CONNEC");
+constexpr std::uint64_t kDisconnect = WordPattern("DISCON");
 
 // Whether the line holds "TX:" and whether it holds "RX:". Every line of a
 // transfer block is tested for both, so the line is gone through once.
@@ -78,9 +89,9 @@ Directions FindDirections(std::string_view line) {
 
 void FindNextLogin(LogState& log, DayState& days) {
   for (;;) {
-    std::string_view line = log.LineBuffer.View();
-    if (IsEvent(line, "CONNEC") || IsEvent(line, "DISCON")) log.LoggedIn = false;
-    if (IsEvent(line, "ANSWER")) {
+    std::uint64_t event = EventWord(log.LineBuffer.View());
+    if (event == kConnect || event == kDisconnect) log.LoggedIn = false;
+    if (event == kAnswer) {
       log.LoggedIn = true;
       log.LoginLine = log.LineBuffer.View();
       CheckPassword(log, days);

@@ -86,7 +86,7 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
 std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last) {
   std::int32_t day = DayNumber(line);
   if (dated) {
-    std::memcpy(last.Prefix.data(), line.data(), last.Prefix.size());
+    last.Prefix = HeadOf(line.data(), kDatePrefixLength);
     last.Day = day;
   }
   return day;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -16,11 +17,25 @@
 
 namespace qz {
 
+// The first characters of a line as one number, so that several columns are
+// tested at once. The same characters give the same number on any machine.
+inline constexpr std::size_t kHeadLength = 8;
+inline std::uint64_t HeadOf(const char* line, std::size_t length = kHeadLength) {
+  std::uint64_t head = 0;
+  std::memcpy(&head, line, length);
+  return head;
+}
+inline constexpr std::uint64_t HeadPattern(std::array<unsigned char, kHeadLength> bytes) {
+  return std::bit_cast<std::uint64_t>(bytes);
+}
+
 // The day number of the last dated line read with the month, "-" and day it
-// was read from: the lines of one day share those five characters, so their
-// day number is not worked out again for every line.
+// was read from (its first five characters): the lines of one day share them,
+// so their day number is not worked out again for every line. It starts as a
+// dated line without a valid date would leave it.
+inline constexpr std::size_t kDatePrefixLength = 5;
 struct LastDate {
-  std::array<char, 5> Prefix{};
+  std::uint64_t Prefix = HeadPattern({0, 0, '-', 0, 0, 0, 0, 0});
   std::int32_t Day = 0;
 };
 
@@ -65,9 +80,21 @@ std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last);
 // same five characters as the last one has its day number without working it
 // out again.
 inline std::int32_t DayOfLine(std::string_view line, bool dated, LastDate& last) {
-  dated = dated && line.size() >= last.Prefix.size();
-  if (dated && std::memcmp(line.data(), last.Prefix.data(), last.Prefix.size()) == 0) return last.Day;
+  dated = dated && line.size() >= kDatePrefixLength;
+  if (dated && HeadOf(line.data(), kDatePrefixLength) == last.Prefix) return last.Day;
   return NewDayOfLine(line, dated, last);
+}
+
+// True for the usual line: one with the month and day of the last dated line
+// and an hour other than "24", which is dated, has that line's day number and
+// needs no rewriting. Its first eight characters show all of that.
+inline bool OnLastDate(std::string_view line, const LastDate& last) {
+  constexpr std::uint64_t kPrefixMask = HeadPattern({255, 255, 255, 255, 255, 0, 0, 0});
+  constexpr std::uint64_t kHourMask = HeadPattern({0, 0, 0, 0, 0, 0, 255, 255});
+  constexpr std::uint64_t kMidnightHour = HeadPattern({0, 0, 0, 0, 0, 0, '2', '4'});
+  if (line.size() < kHeadLength) return false;
+  std::uint64_t head = HeadOf(line.data());
+  return (head & kPrefixMask) == last.Prefix && (head & kHourMask) != kMidnightHour;
 }
 
 // Reads lines until a dated one or the end of the log; at least one.
@@ -95,10 +122,15 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
 // the analysis comes through here, so it is inlined.
 inline void ReadLogLine(LogState& log, DayState& days) {
   log.LineBuffer.Refer(log.File->ReadLine());
-  NormaliseMidnight(log.LineBuffer);
   std::string_view line = log.LineBuffer.View();
-  bool dated = IsDatedLine(line);
-  std::int32_t day = DayOfLine(line, dated, log.Date);
+  bool dated = true;
+  std::int32_t day = log.Date.Day;
+  if (!OnLastDate(line, log.Date)) {
+    NormaliseMidnight(log.LineBuffer);
+    line = log.LineBuffer.View();
+    dated = IsDatedLine(line);
+    day = DayOfLine(line, dated, log.Date);
+  }
   if (day != days.CurrentDayNumber) AdvanceDay(day, days);  // a line of the same day changes nothing
   // Only a dated line moves the stamp, so an undated trailer never becomes
   // the point the next run starts from.

@@ -2,8 +2,13 @@
 // Small and called for every log line, so they live here to be inlined.
 #pragma once
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <string_view>
 
 namespace qz {
@@ -37,16 +42,43 @@ inline bool TextAt(std::string_view text, std::string_view sought, std::size_t c
   return true;
 }
 
+// True when `sought` starts at one of the first `places` characters of the
+// text; the text must reach past them by the length sought. Asked on a hit
+// of FirstAt, with fewer than 32 places: they are taken 16 at a time.
+inline bool OccursBefore(std::string_view text, std::string_view sought, std::size_t places) {
+  auto occurs_at = [&](std::size_t at) {
+    for (std::size_t i = 0; i < sought.size(); ++i) {
+      if (text[at + i] != sought[i]) return false;
+    }
+    return true;
+  };
+#ifdef __SSE2__
+  constexpr std::size_t kStep = 16;
+  if (places <= 2 * kStep && text.size() >= kStep) {
+    const __m128i first = _mm_set1_epi8(sought[0]);
+    auto step_bits = [&](std::size_t from) {
+      __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+      return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, first)));
+    };
+    std::uint32_t bits = step_bits(0);
+    if (places > kStep) bits |= step_bits(places - kStep) << (places - kStep);  // the second step ends at `places`
+    if (places < 2 * kStep) bits &= (std::uint32_t{1} << places) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      if (occurs_at(static_cast<std::size_t>(std::countr_zero(bits)))) return true;
+    }
+    return false;
+  }
+#endif
+  for (std::size_t at = 0; at < places; ++at) {
+    if (occurs_at(at)) return true;
+  }
+  return false;
+}
+
 // True when the first occurrence of `sought` in the text starts at `column`:
 // it stands there, and no occurrence starts in the part before the column.
 inline bool FirstAt(std::string_view text, std::string_view sought, std::size_t column) {
-  if (sought.empty() || !TextAt(text, sought, column)) return false;
-  // The text reaches past `column` by the length sought, so every earlier
-  // starting place has room for a whole occurrence.
-  for (std::size_t at = 0; at + 1 < column; ++at) {
-    if (text[at] == sought[0] && std::memcmp(text.data() + at, sought.data(), sought.size()) == 0) return false;
-  }
-  return true;
+  return !sought.empty() && TextAt(text, sought, column) && !OccursBefore(text, sought, column - 1);
 }
 
 }  // namespace qz

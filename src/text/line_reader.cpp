@@ -11,33 +11,22 @@
 namespace qz {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t kBufferSize = 1 << 18;
 constexpr std::size_t kBlock = 64;  // bytes classified in one step of the index pass
 constexpr std::size_t kUnrolled = 4;  // returns written per block before counting them
 constexpr char kCtrlZ = 26;
 
-// The carriage returns and the Ctrl-Zs among the 64 bytes at `at`, one bit per byte.
-struct BlockBits {
-  std::uint64_t Returns = 0;
-  std::uint64_t CtrlZs = 0;
-};
-
-BlockBits ClassifyBlock(const char* at) {
-  BlockBits bits;
+// The carriage returns among the 64 bytes at `at`, one bit per byte.
+std::uint64_t ReturnBits(const char* at) {
+  std::uint64_t bits = 0;
 #ifdef __SSE2__
   const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
   for (std::size_t part = 0; part < kBlock / 16; ++part) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    bits.Returns |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << (16 * part);
-    bits.CtrlZs |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ctrl_z)))}
-                   << (16 * part);
+    bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << (16 * part);
   }
 #else
-  for (std::size_t i = 0; i < kBlock; ++i) {
-    bits.Returns |= std::uint64_t{at[i] == '\r'} << i;
-    bits.CtrlZs |= std::uint64_t{at[i] == kCtrlZ} << i;
-  }
+  for (std::size_t i = 0; i < kBlock; ++i) bits |= std::uint64_t{at[i] == '\r'} << i;
 #endif
   return bits;
 }
@@ -50,32 +39,26 @@ LineReader::LineReader(ByteSource& source, std::size_t width)
     : source_(&source),
       width_(std::min(width, kMaxWidth)),
       buffer_(kBufferSize + kBlock),
-      returns_(kBufferSize + kUnrolled) {}
+      returns_(std::make_unique_for_overwrite<std::uint32_t[]>(kBufferSize + kUnrolled)) {}
 
 bool LineReader::Fill() {
   buffer_offset_ += end_;
   pos_ = 0;
   end_ = source_->Read(buffer_.data(), kBufferSize);
+  const void* ctrl_z = std::memchr(buffer_.data(), kCtrlZ, end_);
+  ctrl_z_ = ctrl_z != nullptr ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer_.data()) : end_;
   IndexReturns();
   return end_ != 0;
 }
 
 // Finding each line's end on its own costs a mispredicted branch per line;
 // finding them all at once, 64 bytes a step, costs almost nothing per line.
-// The same pass finds the first Ctrl-Z, where the file and the index end.
+// The index ends at the first Ctrl-Z, where the file ends.
 void LineReader::IndexReturns() {
   std::size_t count = 0;
-  ctrl_z_ = end_;
   for (std::size_t block = 0; block < ctrl_z_; block += kBlock) {
-    BlockBits bits = ClassifyBlock(buffer_.data() + block);
-    std::uint64_t in_file = end_ - block < kBlock ? (std::uint64_t{1} << (end_ - block)) - 1 : ~std::uint64_t{0};
-    std::uint64_t ctrl_zs = bits.CtrlZs & in_file;
-    if (ctrl_zs != 0) {
-      auto first = static_cast<std::size_t>(std::countr_zero(ctrl_zs));
-      ctrl_z_ = block + first;
-      in_file = (std::uint64_t{1} << first) - 1;
-    }
-    std::uint64_t returns = bits.Returns & in_file;
+    std::uint64_t returns = ReturnBits(buffer_.data() + block);
+    if (ctrl_z_ - block < kBlock) returns &= (std::uint64_t{1} << (ctrl_z_ - block)) - 1;
     // A block holds a few returns at most: the first steps are taken
     // whether or not a return is left, and only count when one was.
     for (std::size_t i = 0; i < kUnrolled; ++i) {
@@ -134,7 +117,7 @@ std::string_view LineReader::ReadLongLine() {
 void LineReader::Seek(std::uint64_t offset) {
   if (offset >= buffer_offset_ && offset <= buffer_offset_ + end_) {
     pos_ = static_cast<std::size_t>(offset - buffer_offset_);
-    const std::uint32_t* returns = returns_.data();
+    const std::uint32_t* returns = returns_.get();
     next_return_ = static_cast<std::size_t>(
         std::lower_bound(returns, returns + return_count_, static_cast<std::uint32_t>(pos_)) - returns);
     return;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -72,7 +73,8 @@ class LineReader {
   std::size_t ctrl_z_ = 0;  // position of the buffer's first Ctrl-Z, or end_ when it holds none
   // Positions of the buffer's carriage returns before ctrl_z_, found in one
   // pass per fill; returns_[next_return_] is the first one at or after pos_.
-  std::vector<std::uint32_t> returns_;
+  // Only the part a fill writes is ever touched.
+  std::unique_ptr<std::uint32_t[]> returns_;
   std::size_t return_count_ = 0;
   std::size_t whole_lines_ = 0;  // returns with a byte after their line end, as ReadLine hands them out
   std::size_t next_return_ = 0;

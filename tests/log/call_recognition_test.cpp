@@ -161,6 +161,20 @@ TEST_F(CallTest, InsideACallEachPassReadsOneLineUntilDisconnect) {
   EXPECT_TRUE(AtEnd());
 }
 
+// The ANSWER line of a call whose speed is not listed waits through every
+// pass of its call; the next call's ANSWER line replaces it and counts.
+TEST_F(CallTest, AWaitingLineWithoutAListedSpeedGivesWayToTheNextCall) {
+  Start({Answer(" 1-05 10:00", "19200"), Pass(" 1-05 10:00"), At15(" 1-05 10:01", "menu"),
+         At15(" 1-05 10:02", "files"), Discon(" 1-05 10:03"), Answer(" 1-05 11:00", "2400"), Pass(" 1-05 11:00"),
+         At15(" 1-05 11:01", "menu"), Discon(" 1-05 11:02"), Answer(" 1-05 12:00", "38400"), Pass(" 1-05 12:00")});
+  ReadAll();
+  EXPECT_EQ(Speed(7), 1);
+  EXPECT_EQ(AllConnects(), 1);
+  EXPECT_EQ(Hour(11), 1);
+  EXPECT_EQ(AllHours(), 1);
+  EXPECT_EQ(Login(), Answer(" 1-05 12:00", "38400"));  // still waiting at the end
+}
+
 TEST_F(CallTest, APasswordLineAtTheEndOfTheLogStillCounts) {
   Start({Answer(" 1-05 23:00", "16800"), Pass(" 1-05 23:01")});
   ReadAll();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace qz {
 namespace {
 
@@ -56,6 +58,24 @@ TEST(Columns, FirstAtNeedsTheFirstOccurrenceAtTheColumn) {
   EXPECT_FALSE(FirstAt("AAAA", "AA", 2));    // an overlapping occurrence at 1 comes first
   EXPECT_FALSE(FirstAt("XAXAXA", "XA", 3));
   EXPECT_FALSE(FirstAt("AB", "", 1));
+}
+
+// The part before the column is searched in steps of 16 characters up to 32
+// places, and one by one beyond: an earlier occurrence at either end of each
+// step, or in the overlap of two, must be found.
+TEST(Columns, FirstAtFindsAnEarlierOccurrenceAnywhereBeforeTheColumn) {
+  for (std::size_t column : {2, 15, 16, 17, 20, 32, 33, 34, 40, 70}) {
+    std::string line = std::string(column - 1, '.') + "1200" + std::string(9, '.');
+    EXPECT_TRUE(FirstAt(line, "1200", column)) << "column " << column;
+    for (std::size_t earlier = 0; earlier + 1 < column; ++earlier) {
+      std::string with_earlier = line;
+      with_earlier.replace(earlier, 4, "1200");
+      EXPECT_FALSE(FirstAt(with_earlier, "1200", column)) << "column " << column << ", earlier at " << earlier + 1;
+      std::string first_char_only = line;
+      first_char_only[earlier] = '1';  // the first character alone is no occurrence
+      EXPECT_TRUE(FirstAt(first_char_only, "1200", column)) << "column " << column << ", '1' at " << earlier + 1;
+    }
+  }
 }
 
 }  // namespace
