@@ -119,8 +119,8 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
 
 // Reads the next line into LineBuffer, normalises it, moves the days on, and
 // keeps the stamp of a dated line as the current day's stamp. Every line of
-// the analysis comes through here, so it is inlined.
-inline void ReadLogLine(LogState& log, DayState& days) {
+// the analysis comes through here, so it is always inlined.
+[[gnu::always_inline]] inline void ReadLogLine(LogState& log, DayState& days) {
   log.LineBuffer.Refer(log.File->ReadLine());
   std::string_view line = log.LineBuffer.View();
   bool dated = true;

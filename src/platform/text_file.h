@@ -16,8 +16,9 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  std::string_view ReadLine() { return reader_.ReadLine(); }
-  bool AtEnd() { return reader_.AtEnd(); }
+  // Called for every line of the log, so always inlined.
+  [[gnu::always_inline]] std::string_view ReadLine() { return reader_.ReadLine(); }
+  [[gnu::always_inline]] bool AtEnd() { return reader_.AtEnd(); }
   std::uint64_t Offset() const { return reader_.Offset(); }
   void Seek(std::uint64_t offset) { reader_.Seek(offset); }
 

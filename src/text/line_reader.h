@@ -39,7 +39,7 @@ class LineReader {
   // included, lies in the buffer before any Ctrl-Z, with a byte left after it
   // (so AtEnd cannot refill the buffer under it), and is handed out where it
   // stands.
-  std::string_view ReadLine() {
+  [[gnu::always_inline]] std::string_view ReadLine() {
     if (next_return_ < whole_lines_) {
       std::size_t cr = returns_[next_return_++];
       const char* start = buffer_.data() + pos_;
@@ -50,7 +50,7 @@ class LineReader {
     return ReadOtherLine();
   }
 
-  bool AtEnd() { return pos_ < ctrl_z_ ? false : AtFileEnd(); }
+  [[gnu::always_inline]] bool AtEnd() { return pos_ < ctrl_z_ ? false : AtFileEnd(); }
 
   // Offset of the next unread byte: after ReadLine, the start of the next line.
   std::uint64_t Offset() const { return buffer_offset_ + pos_; }
