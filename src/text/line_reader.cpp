@@ -11,7 +11,7 @@
 namespace qz {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 18;
+constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::size_t kBlock = 64;  // bytes classified in one step of the index pass
 constexpr std::size_t kUnrolled = 4;  // returns written per block before counting them
 constexpr char kCtrlZ = 26;
