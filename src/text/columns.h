@@ -46,12 +46,7 @@ inline bool TextAt(std::string_view text, std::string_view sought, std::size_t c
 // text; the text must reach past them by the length sought. Asked on a hit
 // of FirstAt, with fewer than 32 places: they are taken 16 at a time.
 inline bool OccursBefore(std::string_view text, std::string_view sought, std::size_t places) {
-  auto occurs_at = [&](std::size_t at) {
-    for (std::size_t i = 0; i < sought.size(); ++i) {
-      if (text[at + i] != sought[i]) return false;
-    }
-    return true;
-  };
+  auto occurs_at = [&](std::size_t at) { return TextAt(text, sought, at + 1); };
 #ifdef __SSE2__
   constexpr std::size_t kStep = 16;
   if (places <= 2 * kStep && text.size() >= kStep) {

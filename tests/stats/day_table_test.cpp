@@ -9,6 +9,7 @@
 #include "stats/day_number.h"
 #include "stats/day_record.h"
 #include "stats/day_table.h"
+#include "stats/same_record.h"
 
 namespace qz {
 namespace {
@@ -19,15 +20,7 @@ constexpr std::int32_t kJul1 = 2448074;
 constexpr std::int32_t kDec29 = 2448255;
 constexpr std::int32_t kDec31 = 2448257;
 
-bool SameRecord(const DayRecord& a, const DayRecord& b) {
-  if (a.Stamp.View() != b.Stamp.View() || a.CallsByHour != b.CallsByHour || a.ConnectsBySpeed != b.ConnectsBySpeed) {
-    return false;
-  }
-  for (std::size_t p = 0; p < kTransferProtocolCount; ++p) {
-    if (a.Transfers[p].Sent != b.Transfers[p].Sent || a.Transfers[p].Received != b.Transfers[p].Received) return false;
-  }
-  return true;
-}
+using stattest::SameRecord;
 
 bool IsClearedWith(const DayRecord& record, std::string_view stamp) {
   DayRecord cleared;

@@ -12,6 +12,7 @@
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 #include "stats/stats_file.h"
+#include "stats/same_record.h"
 #include "support/host_fixture.h"
 
 namespace qz {
@@ -19,15 +20,7 @@ namespace {
 
 using testing::TempDir;
 
-bool SameRecord(const DayRecord& a, const DayRecord& b) {
-  if (a.Stamp.View() != b.Stamp.View() || a.CallsByHour != b.CallsByHour || a.ConnectsBySpeed != b.ConnectsBySpeed) {
-    return false;
-  }
-  for (std::size_t p = 0; p < kTransferProtocolCount; ++p) {
-    if (a.Transfers[p].Sent != b.Transfers[p].Sent || a.Transfers[p].Received != b.Transfers[p].Received) return false;
-  }
-  return true;
-}
+using stattest::SameRecord;
 
 void ExpectSameTable(const DayTable& actual, const DayTable& expected) {
   for (std::size_t k = 0; k < kSlotCount; ++k) {
