@@ -1,6 +1,7 @@
 // Finding the protocol named at column 15 of a log line. Inside a call every
 // line is tried against all 28 names, so the names are indexed once by their
-// first character: a line's character at column 15 then rules out nearly all.
+// first two characters, which rule out nearly every line at once, and by their
+// first character, which leaves a few names to compare.
 #pragma once
 
 #include <array>
@@ -27,7 +28,12 @@ class ProtocolMatcher {
   std::string_view Name(std::size_t index) const { return (*names_)[index - 1].View(); }
 
  private:
+  void MarkPair(unsigned first, unsigned second);
+
   const ProtocolTable* names_;
+  // Bit 256 * first + second set: some name starts with those two bytes, or
+  // is the first byte alone. A line of 15 characters counts 0 as its second.
+  std::array<std::uint64_t, 256 * 256 / 64> by_first_pair_{};
   std::array<std::uint32_t, 256> by_first_char_{};  // bit i - 1 set: name i starts with the byte
 };
 

@@ -350,6 +350,24 @@ TEST(MatchProtocolTest, TheLowerIndexWinsAndEmptyNamesNeverMatch) {
   EXPECT_EQ(MatchProtocol("", table), 0u);
 }
 
+TEST(MatchProtocolTest, NamesOfOneOrTwoCharactersAndLinesEndingInTheName) {
+  ProtocolTable table{};
+  table[0] = "Z";
+  table[1] = "YM";
+  table[2] = "YX";
+  table[3] = "\xE9T";
+  struct Case {
+    std::string line;
+    std::size_t protocol;
+  };
+  const Case cases[] = {
+      {kT + "Z", 1},   {kT + "ZA", 1},        {kT + "YM", 2},   {kT + "YX RX: a", 3},
+      {kT + "Y", 0},   {kT + "YA", 0},        {kT + "ym", 0},   {kT + "\xE9T TX: a", 4},
+      {kT + "\xE9", 0}, {kT + "\xE9t TX: a", 0}, {" 1-05 10:05  ZM", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchProtocol(c.line, table), c.protocol) << c.line;
+}
+
 // ---- Transfer blocks -----------------------------------------------------
 
 const Lines kBlock = {
