@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::size_t kBlock = 64;  // bytes classified in one step of the index pass
-constexpr std::size_t kUnrolled = 4;  // returns written per block before counting them
+constexpr std::size_t kUnrolled = 3;  // returns written per block before counting them
 constexpr char kCtrlZ = 26;
 
 // The carriage returns among the 64 bytes at `at`, one bit per byte.
@@ -61,8 +61,11 @@ void LineReader::IndexReturns() {
     if (ctrl_z_ - block < kBlock) returns &= (std::uint64_t{1} << (ctrl_z_ - block)) - 1;
     // A block holds a few returns at most: the first steps are taken
     // whether or not a return is left, and only count when one was.
+    // The top bit keeps the count of trailing zeros free of a test for no
+    // return at all, which would be a branch per step that no pattern predicts.
     for (std::size_t i = 0; i < kUnrolled; ++i) {
-      returns_[count] = static_cast<std::uint32_t>(block + static_cast<std::size_t>(std::countr_zero(returns)));
+      std::size_t first = static_cast<std::size_t>(std::countr_zero(returns | std::uint64_t{1} << 63));
+      returns_[count] = static_cast<std::uint32_t>(block + first);
       count += returns != 0 ? 1 : 0;
       returns &= returns - 1;
     }
