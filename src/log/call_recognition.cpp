@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/fatal_error.h"
@@ -85,6 +86,57 @@ Directions FindDirections(std::string_view line) {
   return found;
 }
 
+// The speeds standing at column 20, bit i for kSpeedList[i]. Which speed a
+// call has differs from call to call, so the characters there are compared
+// with all ten at once rather than speed by speed, which would take a
+// different way through the list on nearly every call.
+constexpr std::size_t kLongestSpeed = 5;
+
+struct SpeedPattern {
+  std::uint64_t Mask = 0;
+  std::uint64_t Bytes = 0;
+};
+
+constexpr std::array<SpeedPattern, kSpeedCount> MakeSpeedPatterns() {
+  std::array<SpeedPattern, kSpeedCount> patterns{};
+  for (std::size_t i = 0; i < kSpeedCount; ++i) {
+    for (std::size_t k = 0; k < kSpeedList[i].size(); ++k) {
+      patterns[i].Mask |= std::uint64_t{0xFF} << (8 * k);
+      patterns[i].Bytes |= std::uint64_t{static_cast<unsigned char>(kSpeedList[i][k])} << (8 * k);
+    }
+  }
+  return patterns;
+}
+
+constexpr std::array<SpeedPattern, kSpeedCount> kSpeedPatterns = MakeSpeedPatterns();
+static_assert([] {
+  for (std::string_view speed : kSpeedList) {
+    if (speed.size() < 3 || speed.size() > kLongestSpeed) return false;
+    for (char c : speed) {
+      if (c == 0) return false;  // 0 stands for a character past the line's end
+    }
+  }
+  return true;
+}());
+
+std::uint32_t SpeedsAtColumn(std::string_view line) {
+  constexpr std::size_t kFrom = kSpeedColumn - 1;     // offset of the column
+  constexpr std::size_t kShortestEnd = kFrom + 3;     // where the shortest speed ends
+  if (line.size() < kShortestEnd) return 0;
+  // The characters from the column, 0 past the line's end, from two 4-byte
+  // loads that lie within the line whatever its length: the first ends at
+  // the shortest speed's end, the second at the longest's or the line's end.
+  // Loads chosen by the length would branch on it, and it differs by speed.
+  std::size_t last = std::min(line.size(), kFrom + kLongestSpeed) - 4;
+  std::uint64_t key = LoadLittle32(line.data() + kShortestEnd - 4) >> 8;
+  key |= (std::uint64_t{LoadLittle32(line.data() + last)} >> (8 * (kShortestEnd - last))) << 24;
+  std::uint32_t standing = 0;
+  for (std::size_t i = 0; i < kSpeedCount; ++i) {
+    standing |= std::uint32_t{(key & kSpeedPatterns[i].Mask) == kSpeedPatterns[i].Bytes} << i;
+  }
+  return standing;
+}
+
 }  // namespace
 
 void FindNextLogin(LogState& log, DayState& days) {
@@ -113,13 +165,16 @@ void CheckPassword(LogState& log, DayState& days) {
 
 void CountConnect(LogState& log, DayRecord& day) {
   if (log.LoginLine.Empty() || log.LoginLineChecked) return;
-  for (std::size_t speed = 0; speed < kSpeedList.size(); ++speed) {
-    if (FirstAt(log.LoginLine.View(), kSpeedList[speed], kSpeedColumn)) {
-      AddToCounter(day.ConnectsBySpeed[speed], 1);
-      CountHour(log.LoginLine.View(), day);
-      log.LoginLine = "";
-      return;
-    }
+  std::string_view line = log.LoginLine.View();
+  // The speeds in list order, of those that stand at the column: the first
+  // that does not also occur before it is the call's speed.
+  for (std::uint32_t standing = SpeedsAtColumn(line); standing != 0; standing &= standing - 1) {
+    auto speed = static_cast<std::size_t>(std::countr_zero(standing));
+    if (OccursBefore(line, kSpeedList[speed], kSpeedColumn - 1)) continue;
+    AddToCounter(day.ConnectsBySpeed[speed], 1);
+    CountHour(line, day);
+    log.LoginLine = "";
+    return;
   }
   log.LoginLineChecked = true;  // left waiting, as it stands
 }
