@@ -92,6 +92,8 @@ std::vector<LinesCase> LinesCases() {
       {"width 255 tail looks like a line", std::string(255, 'x') + "LN 9\nLD\r\nLN 7\r\n", 255,
        {std::string(255, 'x'), "LN 7"}},
       {"long line last", long300, 255, {long300.substr(0, 255)}},
+      {"line ends around 64 bytes on", std::string(63, 'f') + "\r\n" + std::string(64, 'g') + "\r\n" +
+       std::string(65, 'h') + "\r\nI", 80, {std::string(63, 'f'), std::string(64, 'g'), std::string(65, 'h'), "I"}},
       {"high bytes and nul", std::string("\xB2\xFF\0\x18\r\n", 6), 80, {std::string("\xB2\xFF\0\x18", 4)}},
   };
 }
