@@ -9,14 +9,10 @@
 //   nothing is left to read.
 #pragma once
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -39,20 +35,17 @@ class LineReader {
 
   // The next line, valid until the next ReadLine or Seek (AtEnd and Offset
   // leave it be). Empty once the file has ended. Called for every line, so
-  // the usual case is here to be inlined: the line end lies within the 64
-  // bytes from the line's start, before any Ctrl-Z and with a byte left after
-  // it (so AtEnd cannot refill the buffer under it), and the line is handed
-  // out where it stands.
+  // the usual case is here to be inlined: the whole line, its line end
+  // included, lies in the buffer before any Ctrl-Z, with a byte left after it
+  // (so AtEnd cannot refill the buffer under it), and is handed out where it
+  // stands.
   [[gnu::always_inline]] std::string_view ReadLine() {
-    std::uint64_t returns = ReturnsAhead(buffer_.data() + pos_);
-    if (returns != 0) {
-      std::size_t cr = pos_ + static_cast<std::size_t>(std::countr_zero(returns));
-      if (cr < in_place_end_) {
-        const char* start = buffer_.data() + pos_;
-        std::size_t length = cr - pos_;
-        pos_ = cr + 1 + (buffer_[cr + 1] == '\n' ? 1 : 0);
-        return {start, length < width_ ? length : width_};
-      }
+    if (next_return_ < whole_lines_) {
+      std::size_t cr = returns_[next_return_++];
+      const char* start = buffer_.data() + pos_;
+      std::size_t length = cr - pos_;
+      pos_ = cr + 1 + (buffer_[cr + 1] == '\n' ? 1 : 0);
+      return {start, length < width_ ? length : width_};
     }
     return ReadOtherLine();
   }
@@ -64,42 +57,27 @@ class LineReader {
   void Seek(std::uint64_t offset);
 
  private:
-  // The carriage returns among the 64 bytes at `at`, one bit per byte. The
-  // lines of a log are nearly all shorter, so one fixed step finds a line's
-  // end with no branch on where it lies.
-  static std::uint64_t ReturnsAhead(const char* at) {
-    std::uint64_t bits = 0;
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (std::size_t part = 0; part < kLookAhead / 16; ++part) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-      bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << (16 * part);
-    }
-#else
-    for (std::size_t i = 0; i < kLookAhead; ++i) bits |= std::uint64_t{at[i] == '\r'} << i;
-#endif
-    return bits;
-  }
-
   bool Fill();
+  void IndexReturns();
   bool AtFileEnd();
   void SkipLineFeedAfterReturn();
-  std::size_t NextReturn() const;
   std::string_view ReadOtherLine();
   std::string_view ReadLongLine();
 
-  static constexpr std::size_t kLookAhead = 64;
-
   ByteSource* source_;
   std::size_t width_;
-  std::vector<char> buffer_;  // room for one look-ahead past its end, so every look-ahead lies within it
+  std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t buffer_offset_ = 0;
   std::size_t ctrl_z_ = 0;  // position of the buffer's first Ctrl-Z, or end_ when it holds none
-  // ReadLine hands out in place a line whose return lies before this: before
-  // ctrl_z_, and two bytes before end_.
-  std::size_t in_place_end_ = 0;
+  // Positions of the buffer's carriage returns before ctrl_z_, found in one
+  // pass per fill; returns_[next_return_] is the first one at or after pos_.
+  // Only the part a fill writes is ever touched.
+  std::unique_ptr<std::uint32_t[]> returns_;
+  std::size_t return_count_ = 0;
+  std::size_t whole_lines_ = 0;  // returns with a byte after their line end, as ReadLine hands them out
+  std::size_t next_return_ = 0;
   std::array<char, kMaxWidth> line_{};
 };
 
