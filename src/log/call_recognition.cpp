@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 
 #include "platform/fatal_error.h"
 #include "text/columns.h"
+#include "text/line_words.h"
 #include "text/number.h"
 
 namespace qz {

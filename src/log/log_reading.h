@@ -2,10 +2,7 @@
 // every later line is read (ReadLogLine), which moves the days on.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -14,37 +11,9 @@
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 #include "text/bounded_text.h"
+#include "text/line_words.h"
 
 namespace qz {
-
-// The first `length` (4 to 8) characters of a line as one number, the first
-// character in the lowest byte, so that several columns are tested at once.
-// The same characters give the same number on any machine. A shorter head is
-// read as two overlapping 4-byte loads: pieced together byte by byte in
-// memory, it would stall the load that reads it back.
-inline constexpr std::size_t kHeadLength = 8;
-inline std::uint32_t LoadLittle32(const char* at) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
-  return value;
-}
-inline std::uint64_t LoadLittle64(const char* at) {
-  std::uint64_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
-  return value;
-}
-inline std::uint64_t HeadOf(const char* line, std::size_t length = kHeadLength) {
-  if (length == kHeadLength) return LoadLittle64(line);
-  std::uint64_t high = LoadLittle32(line + length - 4);
-  return LoadLittle32(line) | high << (8 * (length - 4));
-}
-inline constexpr std::uint64_t HeadPattern(std::array<unsigned char, kHeadLength> bytes) {
-  std::uint64_t pattern = 0;
-  for (std::size_t i = 0; i < kHeadLength; ++i) pattern |= std::uint64_t{bytes[i]} << (8 * i);
-  return pattern;
-}
 
 // The day number of the last dated line read with the month, "-" and day it
 // was read from (its first five characters): the lines of one day share them,
