@@ -50,13 +50,15 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
   StartCandidate part_reached; // the same within the current part
   StartCandidate part_dated;   // first line with a date in the current part
   std::int32_t previous_day = 0;
+  LastDate date;  // the whole log is read here, so each day's number is worked out once
 
   for (bool first = true;; first = false) {
     if (!first) {
       log.LineBuffer.Refer(log.File->ReadLine());
       NormaliseMidnight(log.LineBuffer);
     }
-    std::int32_t day = DayNumber(log.LineBuffer.View());
+    std::string_view line = log.LineBuffer.View();
+    std::int32_t day = DayOfLine(line, IsDatedLine(line), date);
     if (day != 0 && previous_day != 0 && day < previous_day - kHalfYear) {
       part_reached.Found = false;
       part_dated.Found = false;
