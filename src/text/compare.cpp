@@ -5,7 +5,8 @@
 
 namespace qz {
 
-int CompareText(std::string_view a, std::string_view b) {
+// The whole comparison, for texts whose first eight characters do not decide.
+int CompareLongText(std::string_view a, std::string_view b) {
   std::size_t common = std::min(a.size(), b.size());
   int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);  // memcmp is unsigned
   if (order != 0) return order;

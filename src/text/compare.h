@@ -2,12 +2,27 @@
 // before any longer text. A blank (32) sorts before every digit.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include "text/line_words.h"
 
 namespace qz {
 
+int CompareLongText(std::string_view a, std::string_view b);
+
 // Negative, zero or positive as `a` is lower than, equal to or higher than `b`.
-int CompareText(std::string_view a, std::string_view b);
+// Finding where reading starts compares the stamp of every log line; their
+// first eight characters, taken as one number with the first character
+// highest, nearly always decide.
+inline int CompareText(std::string_view a, std::string_view b) {
+  if (a.size() >= 8 && b.size() >= 8) {
+    std::uint64_t first = LoadBig64(a.data());
+    std::uint64_t second = LoadBig64(b.data());
+    if (first != second) return first < second ? -1 : 1;
+  }
+  return CompareLongText(a, b);
+}
 
 inline bool TextLower(std::string_view a, std::string_view b) { return CompareText(a, b) < 0; }
 

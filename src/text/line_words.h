@@ -1,5 +1,5 @@
-// Log lines read as whole words: a few columns of a line tested at once as
-// one number, the same on any machine.
+// Texts read as whole words: a few columns of a line tested or compared at
+// once as one number, the same on any machine.
 #pragma once
 
 #include <array>
@@ -26,6 +26,14 @@ inline std::uint64_t LoadLittle64(const char* at) {
   std::uint64_t value = 0;
   std::memcpy(&value, at, sizeof value);
   if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+  return value;
+}
+// Eight characters as one number with the first in the highest byte, so that
+// numbers compare as the texts do on unsigned codes.
+inline std::uint64_t LoadBig64(const char* at) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, at, sizeof value);
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
   return value;
 }
 inline std::uint64_t HeadOf(const char* line, std::size_t length = kHeadLength) {

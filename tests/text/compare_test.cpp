@@ -33,6 +33,10 @@ TEST(CompareText, OrdersByUnsignedBytesAndPrefixesFirst) {
       {" 9-30 23:59", "10-01  0:00"},
       {"12-31", "12-32"},
       {"   !!      ", " 1-01  0:00"},
+      {"ABCDEFG\x01XYZ", "ABCDEFG\xFF"},  // decided within the first eight, on unsigned codes
+      {"\x7F" "BCDEFGHZZ", "\x80" "BCDEFGH"},
+      {"ABCDEFGH", "ABCDEFGH\x01"},     // eight the same: the rest decides
+      {"ABCDEFGH\x01", "ABCDEFGH\x80"},
   };
   for (const OrderCase& c : cases) {
     EXPECT_EQ(Sign(CompareText(c.lower, c.higher)), -1) << "\"" << c.lower << "\" < \"" << c.higher << "\"";
