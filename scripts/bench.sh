@@ -4,7 +4,8 @@
 # tool on it several times as a first run (no statistics file, so the whole
 # log is read) with all four bulletins. Reports the median wall time and MB/s,
 # the peak resident memory, and for comparison the median times of `wc -l`
-# and `cat file > /dev/null` on the same file.
+# and `cat file > /dev/null` on the same file, and the median time of a later
+# run (the statistics file in place, nothing new in the log).
 #
 #   scripts/bench.sh [size-MB]        RUNS=n scripts/bench.sh   (default 7 runs)
 source "$(dirname "$0")/common.sh"
@@ -56,7 +57,18 @@ for ((i = 1; i <= runs; i++)); do
   cat_times+=("$(echo "$start $end" | awk '{ print $2 - $1 }')")
 done
 
+# A later run: the statistics file of the run before in place and nothing new
+# in the log, so the whole log is read to find where reading goes on.
+later_times=()
+for ((i = 1; i <= runs; i++)); do
+  start=$(now)
+  QZPATH="$host" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"
+  end=$(now)
+  later_times+=("$(echo "$start $end" | awk '{ print $2 - $1 }')")
+done
+
 tool=$(printf '%s\n' "${tool_times[@]}" | median)
+later=$(printf '%s\n' "${later_times[@]}" | median)
 peak=$(printf '%s\n' "${rss[@]}" | sort -g | tail -n 1)
 wc_median=$(printf '%s\n' "${wc_times[@]}" | median)
 cat_median=$(printf '%s\n' "${cat_times[@]}" | median)
@@ -65,8 +77,9 @@ lines=$(wc -l <"$log")
 echo "Log: $log"
 echo "     $bytes bytes, $lines lines"
 echo "Runs: $runs (first run each time: no statistics file, all four bulletins)"
-awk -v b="$bytes" -v t="$tool" -v p="$peak" -v w="$wc_median" -v c="$cat_median" 'BEGIN {
+awk -v b="$bytes" -v t="$tool" -v l="$later" -v p="$peak" -v w="$wc_median" -v c="$cat_median" 'BEGIN {
   printf "qzlogans:            median %.3f s   %7.1f MB/s   peak RSS %d KiB\n", t, b / 1e6 / t, p
+  printf "qzlogans, later run: median %.3f s   %7.1f MB/s\n", l, b / 1e6 / l
   printf "wc -l:               median %.3f s   %7.1f MB/s\n", w, b / 1e6 / w
   printf "cat file >/dev/null: median %.3f s   %7.1f MB/s\n", c, b / 1e6 / c
 }'
