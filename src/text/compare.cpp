@@ -5,7 +5,6 @@
 
 namespace qz {
 
-// The whole comparison, for texts whose first eight characters do not decide.
 int CompareLongText(std::string_view a, std::string_view b) {
   std::size_t common = std::min(a.size(), b.size());
   int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);  // memcmp is unsigned

@@ -9,6 +9,7 @@
 
 namespace qz {
 
+// CompareText in full, for texts whose first eight characters do not decide.
 int CompareLongText(std::string_view a, std::string_view b);
 
 // Negative, zero or positive as `a` is lower than, equal to or higher than `b`.
