@@ -65,9 +65,9 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
     }
     if (day != 0) previous_day = day;
     std::uint64_t next_offset = log.File->Offset();
-    if (day != 0 && !part_dated.Found) Remember(part_dated, log.LineBuffer.View(), day, next_offset);
-    if (!part_reached.Found && !TextLower(StampOf(log.LineBuffer.View()), start_stamp.View())) {
-      Remember(part_reached, log.LineBuffer.View(), day, next_offset);
+    if (day != 0 && !part_dated.Found) Remember(part_dated, line, day, next_offset);
+    if (!part_reached.Found && !TextLower(StampOf(line), start_stamp.View())) {
+      Remember(part_reached, line, day, next_offset);
       reached = part_reached;
     }
     if (log.File->AtEnd()) break;

@@ -10,12 +10,7 @@
 
 namespace qz {
 
-// The first `length` (4 to 8) characters of a line as one number, the first
-// character in the lowest byte, so that several columns are tested at once.
-// The same characters give the same number on any machine. A shorter head is
-// read as two overlapping 4-byte loads: pieced together byte by byte in
-// memory, it would stall the load that reads it back.
-inline constexpr std::size_t kHeadLength = 8;
+// Four or eight characters as one number with the first in the lowest byte.
 inline std::uint32_t LoadLittle32(const char* at) {
   std::uint32_t value = 0;
   std::memcpy(&value, at, sizeof value);
@@ -28,14 +23,17 @@ inline std::uint64_t LoadLittle64(const char* at) {
   if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
   return value;
 }
+
 // Eight characters as one number with the first in the highest byte, so that
 // numbers compare as the texts do on unsigned codes.
-inline std::uint64_t LoadBig64(const char* at) {
-  std::uint64_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
-  return value;
-}
+inline std::uint64_t LoadBig64(const char* at) { return __builtin_bswap64(LoadLittle64(at)); }
+
+// The first `length` (4 to 8) characters of a line as one number, the first
+// character in the lowest byte, so that several columns are tested at once.
+// The same characters give the same number on any machine. A shorter head is
+// read as two overlapping 4-byte loads: pieced together byte by byte in
+// memory, it would stall the load that reads it back.
+inline constexpr std::size_t kHeadLength = 8;
 inline std::uint64_t HeadOf(const char* line, std::size_t length = kHeadLength) {
   if (length == kHeadLength) return LoadLittle64(line);
   std::uint64_t high = LoadLittle32(line + length - 4);
