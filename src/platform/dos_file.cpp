@@ -7,11 +7,11 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/environment.h"
 #include "platform/fatal_error.h"
+#include "platform/temporary_file.h"
 
 namespace qz {
 namespace {
@@ -74,26 +74,122 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The path a rename must replace: a symbolic link keeps pointing at the file.
-std::string RenameTarget(const std::string& target) {
-  struct stat info {};
-  if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
-  char* real = realpath(target.c_str(), nullptr);
-  if (real == nullptr) return target;
-  std::string resolved = real;
-  std::free(real);
-  return resolved;
+constexpr int kMostLinks = 40;  // as many as the system follows on one path
+
+FileDescriptor OpenRoot(bool rooted) {
+  return FileDescriptor(open(rooted ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-int CreateTemporary(const std::string& target, std::string& temporary) {
-  std::size_t slash = target.rfind('/');
-  std::string directory = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = Join(directory, ".qzlogans-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp");
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// A descriptor that names the entry itself, a link included, and opens
+// nothing: no permission is needed and no device or FIFO is touched.
+FileDescriptor OpenEntry(int directory, const std::string& name, int flags = 0) {
+  return FileDescriptor(openat(directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC | flags));
+}
+
+// A link is followed only when the user who runs the tool or root made it.
+bool MayFollow(const struct stat& link) { return link.st_uid == geteuid() || link.st_uid == 0; }
+
+std::string LinkText(int link) {
+  std::string text(PATH_MAX, '\0');
+  ssize_t length = readlinkat(link, "", text.data(), text.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return {};
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+bool WalkToLastComponent(PlacedFile& place, std::string_view host_path, int& links_left);
+
+// While the entry `place` names is a link that may be followed, moves `place`
+// to the entry the link names. False for a link that may not be followed,
+// that leads nowhere, or that goes round; an entry that does not exist is
+// fine only when no link led to it.
+bool FollowLinks(PlacedFile& place, int& links_left) {
+  for (bool through_link = false;; through_link = true) {
+    FileDescriptor entry = OpenEntry(place.Directory.Get(), place.Name);
+    struct stat info {};
+    if (!entry.IsOpen()) {
+      place.Exists = false;
+      return errno == ENOENT && !through_link;
+    }
+    if (fstat(entry.Get(), &info) != 0) return false;
+    place.Exists = true;
+    if (!S_ISLNK(info.st_mode)) return true;
+    if (!MayFollow(info) || --links_left < 0) return false;
+    std::string text = LinkText(entry.Get());
+    if (text.empty() || !WalkToLastComponent(place, text, links_left)) return false;
   }
-  return -1;
+}
+
+// Moves `directory` into its entry `name`, which must lead to a directory.
+bool EnterDirectory(FileDescriptor& directory, std::string name, int& links_left) {
+  PlacedFile step{std::move(directory), std::move(name)};
+  if (!FollowLinks(step, links_left) || !step.Exists) return false;
+  directory = OpenEntry(step.Directory.Get(), step.Name, O_DIRECTORY);
+  return directory.IsOpen();
+}
+
+// Walks a host path (a link's text) from the directory that holds the link:
+// `place` ends naming its last component, unfollowed.
+bool WalkToLastComponent(PlacedFile& place, std::string_view host_path, int& links_left) {
+  if (host_path.front() == '/') place.Directory = OpenRoot(true);
+  std::vector<std::string_view> components = SplitComponents(host_path);
+  place.Name = ".";
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i + 1 == components.size()) {
+      place.Name = components[i];
+    } else if (!EnterDirectory(place.Directory, std::string(components[i]), links_left)) {
+      return false;
+    }
+  }
+  return place.Directory.IsOpen();
+}
+
+// The entry of `directory` that a DOS component names: the exact name, else
+// the first case variant in byte order, else the name as given.
+std::string MatchName(int directory, std::string_view component) {
+  std::string exact(component);
+  if (exact == "." || exact == ".." || OpenEntry(directory, exact).IsOpen() || errno != ENOENT) return exact;
+  int listing_fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listing_fd < 0 ? nullptr : fdopendir(listing_fd);
+  if (listing == nullptr) {
+    if (listing_fd >= 0) close(listing_fd);
+    return exact;
+  }
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(listing)) {
+    std::string_view candidate = entry->d_name;
+    if (EqualCaseBlind(candidate, component) && (!best || candidate < *best)) best = std::string(candidate);
+  }
+  closedir(listing);
+  return best ? *best : exact;
+}
+
+// An existing target that may be replaced: a regular file the user may
+// write. Its owner and mode are taken from the descriptor it was opened on.
+bool ExistingTargetWritable(const PlacedFile& place, struct stat& existing) {
+  FileDescriptor entry = OpenEntry(place.Directory.Get(), place.Name);
+  if (!entry.IsOpen() || fstat(entry.Get(), &existing) != 0 || !S_ISREG(existing.st_mode)) return false;
+  FileDescriptor writable(
+      openat(place.Directory.Get(), place.Name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened {};
+  if (!writable.IsOpen() || fstat(writable.Get(), &opened) != 0) return false;
+  return opened.st_dev == existing.st_dev && opened.st_ino == existing.st_ino;
+}
+
+// The replacement keeps the old file's owner and group where the user may
+// set them (root always may), and only its permission bits.
+void KeepOwnerAndMode(int fd, const struct stat& existing) {
+  if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
+    if (fchown(fd, existing.st_uid, existing.st_gid) != 0) (void)fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  }
+  (void)fchmod(fd, existing.st_mode & 0777);
+}
+
+// So that a power cut cannot undo the rename. The file is already in place,
+// so a directory that cannot be synced fails nothing.
+void SyncDirectory(int directory) {
+  FileDescriptor readable(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (readable.IsOpen()) (void)fsync(readable.Get());
 }
 
 }  // namespace
@@ -164,22 +260,75 @@ void InputFile::Seek(std::uint64_t offset) {
   }
 }
 
-bool ReplaceDosFile(std::string_view dos_path, std::string_view contents, bool sync) {
-  std::optional<std::string> resolved = ResolveDosPath(dos_path, true);
-  if (!resolved) return false;
-  std::string target = RenameTarget(*resolved);
-  struct stat existing {};
-  bool exists = stat(target.c_str(), &existing) == 0;
-  if (exists && (S_ISDIR(existing.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
+std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
+  if (dos_path.find('\0') != std::string_view::npos) return std::nullopt;
+  bool drive = dos_path.size() >= 2 && IsAsciiLetter(dos_path[0]) && dos_path[1] == ':';
+  bool rooted = !drive && !dos_path.empty() && IsSeparator(dos_path[0]);
+  FileDescriptor directory = OpenRoot(rooted);
+  int links_left = kMostLinks;
+  if (drive) {
+    std::string base = ReadEnvironment(std::string("QZ_DRIVE_") + AsciiUpper(dos_path[0]));
+    if (base.empty()) return std::nullopt;
+    if (base.front() == '/') directory = OpenRoot(true);
+    for (std::string_view component : SplitComponents(base)) {
+      if (!EnterDirectory(directory, std::string(component), links_left)) return std::nullopt;
+    }
+    dos_path.remove_prefix(2);
+  }
+  if (!directory.IsOpen()) return std::nullopt;
 
-  std::string temporary;
-  int fd = CreateTemporary(target, temporary);
-  if (fd < 0) return false;
-  if (exists) (void)fchmod(fd, existing.st_mode & 07777);
-  bool ok = WriteAll(fd, contents) && (!sync || fsync(fd) == 0);
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
+  std::vector<std::string_view> components = SplitComponents(dos_path);
+  if (components.empty()) return PlacedFile{std::move(directory), ".", true};
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+    if (!EnterDirectory(directory, MatchName(directory.Get(), components[i]), links_left)) return std::nullopt;
+  }
+  PlacedFile place{std::move(directory), {}};
+  place.Name = MatchName(place.Directory.Get(), components.back());
+  if (!FollowLinks(place, links_left)) return std::nullopt;
+  return place;
+}
+
+FileDescriptor OpenDosDirectory(std::string_view dos_path) {
+  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
+  if (!place || !place->Exists) return FileDescriptor();
+  return FileDescriptor(
+      openat(place->Directory.Get(), place->Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+InputFile::UpdateOpen InputFile::OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file) {
+  file.reset();
+  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
+  if (!place || !place->Exists) return UpdateOpen::kCannotOpen;
+  FileDescriptor entry = OpenEntry(place->Directory.Get(), place->Name);
+  struct stat found {};
+  if (!entry.IsOpen() || fstat(entry.Get(), &found) != 0 || S_ISDIR(found.st_mode)) return UpdateOpen::kCannotOpen;
+  if (!S_ISREG(found.st_mode)) return UpdateOpen::kNotRegular;
+  FileDescriptor opened(
+      openat(place->Directory.Get(), place->Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (!opened.IsOpen()) return UpdateOpen::kCannotOpen;
+  if (fstat(opened.Get(), &info) != 0 || info.st_dev != found.st_dev || info.st_ino != found.st_ino) {
+    return UpdateOpen::kNotRegular;  // swapped since it was looked at
+  }
+  file = InputFile(opened.Release(), dos_path);
+  return UpdateOpen::kOpened;
+}
+
+bool ReplaceDosFile(std::string_view dos_path, std::string_view contents, bool sync) {
+  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
+  if (!place) return false;
+  struct stat existing {};
+  if (place->Exists && !ExistingTargetWritable(*place, existing)) return false;
+
+  // An existing file's copy starts private and takes the old mode once its
+  // owner is set; a new file is created with the mode it keeps.
+  std::optional<TemporaryFile> temporary = TemporaryFile::Create(place->Directory.Get(), place->Exists ? 0600 : 0666);
+  if (!temporary) return false;
+  if (place->Exists) KeepOwnerAndMode(temporary->Fd(), existing);
+  bool ok = WriteAll(temporary->Fd(), contents) && (!sync || fsync(temporary->Fd()) == 0);
+  ok = temporary->Close() && ok;
+  ok = ok && temporary->RenameTo(place->Name);
+  if (ok && sync) SyncDirectory(place->Directory.Get());
   return ok;
 }
 

@@ -12,6 +12,14 @@
 //    makes the last component with the name as given; a missing directory is
 //    never created. "." and ".." stay as they are.
 // 5. A directory never opens as a file.
+//
+// The files the tool keeps and writes (the statistics file, the bulletins) are
+// reached another way, because their directories may be writable by other
+// accounts: every component is opened on a descriptor, and a symbolic link on
+// the way is followed only when it belongs to the user who runs the tool or
+// to root. A link of any other user, or one that leads nowhere or in a
+// circle, makes the path unreachable, so such a link can never make a run read
+// or replace a file outside the directories the configuration names.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_descriptor.h"
 #include "text/line_reader.h"
 
 namespace qz {
@@ -27,6 +36,22 @@ namespace qz {
 // `for_create`, the last component may be missing.
 std::optional<std::string> ResolveDosPath(std::string_view dos_path, bool for_create);
 
+// Where a DOS path leads by the link rule above: the directory that holds the
+// file (a descriptor that only names it) and the file's name there. The name
+// is the one found case-blind, or, when there is none, the last component as
+// given, which a replacement then creates. Nothing when a component cannot be
+// reached or a link may not be followed.
+struct PlacedFile {
+  FileDescriptor Directory;
+  std::string Name;
+  bool Exists = false;
+};
+std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path);
+
+// The directory a DOS path names, by the link rule, open for reading (so that
+// it can be listed and locked); not open when it cannot be reached or read.
+FileDescriptor OpenDosDirectory(std::string_view dos_path);
+
 // An open file of the DOS file layer. A read or seek error stops the run with
 // "Unable to read file: " and the DOS name.
 class InputFile : public ByteSource {
@@ -34,6 +59,13 @@ class InputFile : public ByteSource {
   enum class Mode { kRead, kReadWrite };
 
   static std::optional<InputFile> Open(std::string_view dos_path, Mode mode);
+
+  // Opens for reading and writing a file the tool keeps and later replaces,
+  // by the link rule. kNotRegular: something that is no regular file (a FIFO,
+  // a device, a socket, a directory) stands in its place; it is never opened,
+  // so no open can block or act on a device.
+  enum class UpdateOpen { kOpened, kCannotOpen, kNotRegular };
+  static UpdateOpen OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;
@@ -51,11 +83,15 @@ class InputFile : public ByteSource {
   std::string dos_path_;
 };
 
-// Replaces the file's contents as a whole: written to a temporary file in the
-// same directory and renamed over the target, so a reader sees the old file or
-// the new one, never half of one. An existing target that the user may not
-// write is never replaced. False on any failure, with the old file intact and
-// no temporary file left. With `sync`, the data reach the disk before the rename.
+// Replaces the file's contents as a whole, reached by the link rule: written
+// to a temporary file in the same directory and renamed over the target, so a
+// reader sees the old file or the new one, never half of one. The new file
+// keeps the old one's owner and group (where the user may set them) and its
+// permission bits, never setuid, setgid or sticky; a new file gets 0666 less
+// the umask. An existing target that is no regular file, or that the user may
+// not write, is never replaced. False on any failure, with the old file intact
+// and no temporary file left. With `sync`, the data reach the disk before the
+// rename, and the rename reaches it before the return.
 bool ReplaceDosFile(std::string_view dos_path, std::string_view contents, bool sync);
 
 }  // namespace qz

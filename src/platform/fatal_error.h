@@ -18,6 +18,7 @@ enum class FatalErrorCode {
   kWriteFile = 35,           // "Unable to write file: "
   kReadDatafile = 36,        // "Unable to read datafile: " (statistics file too short or unreadable)
   kReadFile = 37,            // "Unable to read file: " (a read error after the open)
+  kLockDatafile = 38,        // "Unable to lock datafile: " (another run held the files too long)
 };
 
 class FatalError : public std::runtime_error {

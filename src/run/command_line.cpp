@@ -90,6 +90,9 @@ void PrintFatalError(std::ostream& out, const FatalError& error) {
     case FatalErrorCode::kReadFile:
       out << "Unable to read file: " << error.Text() << '\n';
       return;
+    case FatalErrorCode::kLockDatafile:
+      out << "Unable to lock datafile: " << error.Text() << '\n';
+      return;
   }
 }
 

@@ -1,16 +1,20 @@
 #include "run/run_driver.h"
 
+#include <chrono>
 #include <memory>
 
 #include "bulletin/bulletin_recipe.h"
 #include "config/config_error.h"
 #include "log/log_analysis.h"
+#include "platform/temporary_file.h"
 #include "run/run_state.h"
 #include "stats/day_number.h"
 #include "stats/stats_file.h"
 
 namespace qz {
 namespace {
+
+constexpr std::chrono::seconds kLockWait{60};
 
 void InitialiseRun(RunState& run) {
   run.Settings = RunSettings{};
@@ -28,11 +32,22 @@ BoundedText<79> StatsFilePath(const RunState& run) {
   return path;
 }
 
+// Waits until no other run writes the directories this run writes, then
+// clears what killed runs left there. A run with "/SD:" writes bulletins only.
+void LockDirectories(RunState& run) {
+  if (!run.Settings.StartDateGiven) run.Locks.Add(run.Host.DataDir.View());
+  run.Locks.Add(run.Host.BulletinDir.View());
+  if (!run.Locks.LockAll(kLockWait)) throw FatalError(FatalErrorCode::kLockDatafile, StatsFilePath(run).View());
+  run.Locks.RemoveLeftoverTemporaries();
+}
+
+// Each console line is flushed as it is printed, so that a batch log shows
+// how far a run got that was killed.
 void ReadLog(RunState& run, std::ostream& out) {
-  out << "Scanning LOG file. Please wait...\n";
+  out << "Scanning LOG file. Please wait..." << std::endl;
   OpenTextForReading(run.Log.File, run.Settings.LogFileName.View(), kLogLineWidth);
   PositionLog(run.Log, run.Days, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
-  out << "Reading LOG file. Please wait...\n";
+  out << "Reading LOG file. Please wait..." << std::endl;
   ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols);
   run.Log.File.reset();
   run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
@@ -68,6 +83,7 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
   if (run.Settings.StartDateGiven) {
     ResetDayTable(run.Days.Table);
   } else {
+    LockDirectories(run);
     LoadDayTable(run.Days.Table, StatsFilePath(run).View());
     run.StartStamp = run.Days.Table[kSlotCount - 1].Stamp;
   }
@@ -78,7 +94,8 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
   ReadLog(run, out);
   MakeBulletinData(run.Days.Table, run.Bulletins);
 
-  out << "Writing output files.\n";
+  if (run.Settings.StartDateGiven) LockDirectories(run);
+  out << "Writing output files." << std::endl;
   if (!run.Settings.StartDateGiven) SaveDayTable(run.Days.Table, StatsFilePath(run).View());
   WriteBulletins(run);
 }
@@ -86,7 +103,8 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments, std::ostream& out) {
-  out << kBanner << '\n';
+  InstallStopSignalHandlers();
+  out << kBanner << std::endl;
   try {
     auto run = std::make_unique<RunState>();
     Run(arguments, *run, out);

@@ -7,6 +7,7 @@
 #include "bulletin/page.h"
 #include "config/host_configuration.h"
 #include "log/log_reading.h"
+#include "platform/directory_lock.h"
 #include "run/command_line.h"
 #include "stats/day_table.h"
 
@@ -24,6 +25,7 @@ struct RunState {
   BulletinPage TextPage;
   FinishedPage PlainPage;  // TextPage finished: markers removed
   FinishedPage AnsiPage;   // TextPage finished: markers as colour escapes
+  DirectoryLocks Locks;    // the data and bulletin directories, held to the end of the run
 };
 
 }  // namespace qz

@@ -63,10 +63,13 @@ void DecodeDayTable(const StatsImage& image, DayTable& table) {
 
 void LoadDayTable(DayTable& table, std::string_view file_name) {
   BoundedText<79> name = file_name;
-  // Opened for update, as the save will need: a file the user may not write
-  // counts as missing, and the save at the end of the run then fails.
-  std::optional<InputFile> file = InputFile::Open(name.View(), InputFile::Mode::kReadWrite);
-  if (!file) {
+  // Opened for update, as the save will need: a file the user may not write,
+  // or one behind a link another user made, counts as missing, and the save
+  // at the end of the run then fails.
+  std::optional<InputFile> file;
+  InputFile::UpdateOpen opened = InputFile::OpenForUpdate(name.View(), file);
+  if (opened == InputFile::UpdateOpen::kNotRegular) throw FatalError(FatalErrorCode::kReadDatafile, name.View());
+  if (opened == InputFile::UpdateOpen::kCannotOpen) {
     ResetDayTable(table);
     return;
   }

@@ -31,8 +31,10 @@ void EncodeDayTable(const DayTable& table, StatsImage& image);
 void DecodeDayTable(const StatsImage& image, DayTable& table);
 
 // Fills the table from the file. A file that cannot be opened for reading and
-// writing gives a reset table; one that opens but holds fewer than 4608 bytes,
-// or fails to read, stops the run ("Unable to read datafile: ").
+// writing (a link another user made included) gives a reset table; one that
+// opens but holds fewer than 4608 bytes, or fails to read, and anything in its
+// place that is no regular file (a FIFO, a device, a socket), stop the run
+// ("Unable to read datafile: ").
 void LoadDayTable(DayTable& table, std::string_view file_name);
 
 // Replaces the file with the table, safely: on any failure the old file stays

@@ -1,0 +1,191 @@
+#include "platform/temporary_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <string_view>
+
+namespace qz {
+namespace {
+
+constexpr std::string_view kPrefix = ".qzlogans-";
+constexpr std::string_view kSuffix = ".tmp";
+constexpr std::size_t kRandomDigits = 16;
+constexpr int kMostAttempts = 1000;  // only a broken random source repeats a name
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The temporary file that a stop signal removes. Written only while the stop
+// signals are blocked, so the handler never sees it half set.
+struct ArmedTemporary {
+  volatile sig_atomic_t Armed = 0;
+  int Directory = -1;
+  char Name[64] = {};
+};
+ArmedTemporary armed_temporary;
+
+void Arm(int directory, const std::string& name) {
+  armed_temporary.Directory = directory;
+  name.copy(armed_temporary.Name, sizeof armed_temporary.Name - 1);
+  armed_temporary.Name[std::min(name.size(), sizeof armed_temporary.Name - 1)] = '\0';
+  armed_temporary.Armed = 1;
+}
+
+void Disarm() { armed_temporary.Armed = 0; }
+
+extern "C" void RemoveTemporaryAndExit(int signal_number) {
+  if (armed_temporary.Armed) unlinkat(armed_temporary.Directory, armed_temporary.Name, 0);
+  _exit(128 + signal_number);
+}
+
+sigset_t StopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kStopSignals) sigaddset(&set, signal_number);
+  return set;
+}
+
+// Blocks the stop signals for its lifetime, so that a file is never created
+// or renamed without the handler knowing of it.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    sigset_t set = StopSignalSet();
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// 64 random bits; should the kernel's source fail, a mix of the clock and a
+// counter, which is still no name another account can plant ahead.
+std::uint64_t RandomBits() {
+  std::uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, 0) == static_cast<ssize_t>(sizeof bits)) return bits;
+  static std::uint64_t counter = 0;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  bits = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^ ++counter;
+  bits += 0x9E3779B97F4A7C15ULL;  // splitmix64 finaliser
+  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBULL;
+  return bits ^ (bits >> 31);
+}
+
+std::string NewTemporaryName() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::uint64_t bits = RandomBits();
+  std::string name(kPrefix);
+  name += std::to_string(getpid());
+  name += '-';
+  for (std::size_t i = 0; i < kRandomDigits; ++i, bits >>= 4) name += kHex[bits & 15];
+  name += kSuffix;
+  return name;
+}
+
+bool AllOf(std::string_view text, bool (*test)(char)) {
+  for (char c : text) {
+    if (!test(c)) return false;
+  }
+  return true;
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
+
+// The process id in a name of this tool's temporary files: the random form,
+// or the earlier form whose last part was an attempt number from 0 to 99.
+std::optional<pid_t> LeftoverProcess(std::string_view name) {
+  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
+  name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  std::string_view process = name.substr(0, dash);
+  std::string_view tail = name.substr(dash + 1);
+  bool random_form = tail.size() == kRandomDigits && AllOf(tail, IsHexDigit);
+  bool attempt_form = !tail.empty() && tail.size() <= 2 && AllOf(tail, IsDigit);
+  if (!(random_form || attempt_form) || process.empty() || !AllOf(process, IsDigit)) return std::nullopt;
+  pid_t pid = 0;
+  auto [end, error] = std::from_chars(process.data(), process.data() + process.size(), pid);
+  if (error != std::errc() || end != process.data() + process.size() || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+std::optional<TemporaryFile> TemporaryFile::Create(int directory, mode_t mode) {
+  StopSignalsHeld held;
+  for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+    std::string name = NewTemporaryName();
+    int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      Arm(directory, name);
+      return TemporaryFile(directory, std::move(name), FileDescriptor(fd));
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : directory_(other.directory_), name_(std::move(other.name_)), file_(std::move(other.file_)) {
+  other.name_.clear();
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (name_.empty()) return;
+  StopSignalsHeld held;
+  file_.Close();
+  unlinkat(directory_, name_.c_str(), 0);
+  Disarm();
+}
+
+bool TemporaryFile::RenameTo(const std::string& name) {
+  StopSignalsHeld held;
+  if (renameat(directory_, name_.c_str(), directory_, name.c_str()) != 0) return false;
+  name_.clear();
+  Disarm();
+  return true;
+}
+
+void InstallStopSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporaryAndExit;
+  action.sa_mask = StopSignalSet();
+  for (int signal_number : kStopSignals) sigaction(signal_number, &action, nullptr);
+}
+
+void RemoveLeftoverTemporaries(int directory) {
+  int listing_fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing_fd < 0) return;
+  DIR* listing = fdopendir(listing_fd);
+  if (listing == nullptr) {
+    close(listing_fd);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    std::optional<pid_t> process = LeftoverProcess(entry->d_name);
+    if (!process || *process == getpid() || ProcessExists(*process)) continue;
+    struct stat info {};
+    if (fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      unlinkat(directory, entry->d_name, 0);
+    }
+  }
+  closedir(listing);
+}
+
+}  // namespace qz

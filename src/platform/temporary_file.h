@@ -1,0 +1,59 @@
+// The temporary files of the safe replacement. Each is named
+// ".qzlogans-<process id>-<16 hex digits>.tmp", the digits drawn at random, so
+// no other account can foresee and block the name; it is created with O_EXCL
+// and O_NOFOLLOW in the directory of the file it will replace, and renamed
+// over that file when it is whole.
+//
+// At most one exists at a time. While it does, SIGINT, SIGTERM and SIGHUP
+// remove it before the process ends with exit code 128 plus the signal number.
+// What kill -9 or a power cut leaves behind, a later run removes: see
+// RemoveLeftoverTemporaries.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/file_descriptor.h"
+
+namespace qz {
+
+class TemporaryFile {
+ public:
+  // A new, empty temporary file in `directory` (a descriptor of it) with
+  // permission bits `mode` less the umask; nothing when none can be created.
+  static std::optional<TemporaryFile> Create(int directory, mode_t mode);
+
+  TemporaryFile(TemporaryFile&& other) noexcept;
+  TemporaryFile& operator=(TemporaryFile&&) = delete;
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  // Removes the file unless it was renamed into place.
+  ~TemporaryFile();
+
+  int Fd() const { return file_.Get(); }
+  // Closes the file; false when the close reports a write error.
+  bool Close() { return file_.Close(); }
+  // Renames the file over `name` in its directory; then it is no temporary.
+  bool RenameTo(const std::string& name);
+
+ private:
+  TemporaryFile(int directory, std::string name, FileDescriptor file)
+      : directory_(directory), name_(std::move(name)), file_(std::move(file)) {}
+
+  int directory_;
+  std::string name_;  // empty once renamed or handed on
+  FileDescriptor file_;
+};
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary file that exists at
+// the time and end the process with exit code 128 plus the signal number.
+void InstallStopSignalHandlers();
+
+// Removes from the directory (a descriptor open for reading) the temporary
+// files of this tool's naming, of either form it has used, whose process no
+// longer exists. Another program's files, and those of a running process, stay.
+void RemoveLeftoverTemporaries(int directory);
+
+}  // namespace qz
