@@ -1,11 +1,14 @@
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,8 +105,8 @@ std::string StandardConfig(const std::map<std::string, std::string>& overrides) 
   return ConfigText(entries);
 }
 
-RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
-                     const std::string& cwd) {
+StartedCommand::StartedCommand(const std::vector<std::string>& command,
+                               const std::map<std::string, std::string>& environment, const std::string& cwd) {
   std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin"};
   for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
   std::vector<char*> envp;
@@ -116,31 +119,60 @@ RunResult RunCommand(const std::vector<std::string>& command, const std::map<std
   argv.push_back(nullptr);
 
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
   if (spawned != 0) {
     close(pipe_fds[0]);
     throw std::runtime_error("posix_spawn failed");
   }
+  output_fd_ = pipe_fds[0];
+}
 
+StartedCommand::~StartedCommand() {
+  if (!reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  if (output_fd_ >= 0) close(output_fd_);
+}
+
+bool StartedCommand::Running() {
+  if (!reaped_ && waitpid(pid_, &status_, WNOHANG) == pid_) reaped_ = true;
+  return !reaped_;
+}
+
+RunResult StartedCommand::Finish(std::chrono::seconds limit) {
   RunResult result;
+  auto deadline = std::chrono::steady_clock::now() + limit;
   char buffer[4096];
-  ssize_t got = 0;
-  while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.Output.append(buffer, static_cast<std::size_t>(got));
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{output_fd_, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) == 0) {
+      ADD_FAILURE() << "still running after " << limit.count() << " s: killed";
+      kill(pid_, SIGKILL);
+      deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+      continue;
+    }
+    ssize_t got = read(output_fd_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    result.Output.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (!reaped_) waitpid(pid_, &status_, 0);
+  reaped_ = true;
+  result.ExitCode = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
   return result;
+}
+
+RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+                     const std::string& cwd) {
+  return StartedCommand(command, environment, cwd).Finish();
 }
 
 RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,

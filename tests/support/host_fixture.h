@@ -2,6 +2,9 @@
 // and runs of the real qzlogans binary with a chosen environment.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -56,8 +59,33 @@ struct RunResult {
   int ExitCode = -1;
 };
 
-// Runs a program (the first word a full path) with only these environment
-// variables (PATH aside) in the working directory `cwd`.
+// A program (the first word a full path) started with only these environment
+// variables (PATH aside) in the working directory `cwd`, its standard output
+// caught. Killed and reaped when the object goes, if it still runs.
+class StartedCommand {
+ public:
+  StartedCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+                 const std::string& cwd);
+  ~StartedCommand();
+  StartedCommand(const StartedCommand&) = delete;
+  StartedCommand& operator=(const StartedCommand&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // True until the program has ended.
+  bool Running();
+  // Everything it wrote and its exit code (128 plus the signal when a signal
+  // ended it). One that still runs after `limit` is killed, so that a hang
+  // fails the test instead of stopping the suite.
+  RunResult Finish(std::chrono::seconds limit = std::chrono::seconds(120));
+
+ private:
+  pid_t pid_ = -1;
+  int output_fd_ = -1;
+  int status_ = 0;
+  bool reaped_ = false;
+};
+
+// Runs a program as StartedCommand starts it, to its end.
 RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
                      const std::string& cwd);
 

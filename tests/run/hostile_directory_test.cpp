@@ -1,0 +1,515 @@
+// Runs as root in data and bulletin directories that other accounts can
+// write, end to end through the real binary: what another user plants there
+// (links, FIFOs, sockets, temporary names), runs that overlap, runs stopped by
+// a signal. The hostile side acts as nobody. Each case ends with the exact
+// console text and exit code, and with every file outside the run's own
+// byte-identical to before.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/host_fixture.h"
+#include "support/hostile_host.h"
+#include "support/prepared_host.h"
+
+namespace qz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kCannotSave = Output("\nUnable to save datafile: DATA\\QZLOGDTA.1\n");
+const std::string kCannotWrite3 = Output("\nUnable to write file: BULL\\3\n");
+const std::string kCannotWrite3Cbs = Output("\nUnable to write file: BULL\\3.CBS\n");
+const std::string kCannotReadDatafile = "QZLOG Analyser v4.11\n\nUnable to read datafile: DATA\\QZLOGDTA.1\n";
+const std::vector<std::string> kNothing = {};
+const std::vector<std::string> kStatsAnd3Plain = {"DATA/QZLOGDTA.1", "BULL/3"};
+
+// The command line of a root run in the host, for runs started in the background.
+std::vector<std::string> ToolCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {QZ_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+std::map<std::string, std::string> HostEnvironment(const TempDir& host) { return {{"QZPATH", host.Path()}}; }
+
+// The host's directories opened to every account, as on a board where the
+// board's user, doors and upload areas share them.
+void OpenToOthers(const TempDir& host) {
+  chmod(host.Path().c_str(), 0777);
+  chmod(host.PathOf("DATA").c_str(), 0777);
+  chmod(host.PathOf("BULL").c_str(), 0777);
+}
+
+// A command of the hostile user; it must succeed.
+void DoAsNobody(const TempDir& host, const std::vector<std::string>& command) {
+  RunResult done = RunCommand(AsNobody(command), {}, host.Path());
+  ASSERT_EQ(done.ExitCode, 0) << command.back() << ": " << done.Output;
+}
+
+// A root-only directory outside the host, with one file in it.
+struct Vault {
+  Vault() {
+    chmod(dir.Path().c_str(), 0700);
+    dir.Write("secret", std::string(5000, 'S'));
+    chmod(dir.PathOf("secret").c_str(), 0600);
+  }
+  TempDir dir;
+};
+
+// ---------------------------------------------------------------------------
+// Links
+
+struct LinkCase {
+  const char* Name;
+  void (*Plant)(const TempDir& host, const Vault& vault);
+  const std::string* ExpectedOutput;
+  int ExitCode;
+  const std::vector<std::string>* Written;
+};
+
+void RunLinkCase(const LinkCase& c) {
+  SCOPED_TRACE(c.Name);
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  OpenToOthers(host.Host());
+  Vault vault;
+  c.Plant(host.Host(), vault);
+  Snapshot before = TakeSnapshot(host.Host());
+  Snapshot vault_before = TakeSnapshot(vault.dir);
+  RunResult run = host.Run(kBulletins);
+  EXPECT_EQ(run.Output, *c.ExpectedOutput);
+  EXPECT_EQ(run.ExitCode, c.ExitCode);
+  EXPECT_EQ(Differences(Expected(before, *c.Written), TakeSnapshot(host.Host())), std::vector<std::string>{});
+  EXPECT_EQ(Differences(vault_before, TakeSnapshot(vault.dir)), std::vector<std::string>{});
+}
+
+TEST(HostileDirectory, ALinkAnotherUserPlantedIsNeverReadThroughNorReplaced) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  const LinkCase cases[] = {
+      {"the first bulletin a link to a root-only file",
+       [](const TempDir& host, const Vault& vault) {
+         DoAsNobody(host, {"/bin/ln", "-sfn", vault.dir.PathOf("secret"), host.PathOf("BULL/3")});
+       },
+       &kCannotWrite3, 1, &kStats},
+      {"the statistics file a link to a root-only file of more than 4608 bytes: neither loaded nor saved",
+       [](const TempDir& host, const Vault& vault) {
+         DoAsNobody(host, {"/bin/ln", "-sfn", vault.dir.PathOf("secret"), host.PathOf("DATA/QZLOGDTA.1")});
+       },
+       &kCannotSave, 1, &kNothing},
+      {"a lower-case name planted for an ANSI bulletin that does not exist yet",
+       [](const TempDir& host, const Vault& vault) {
+         fs::remove(host.PathOf("BULL/3.CBS"));
+         DoAsNobody(host, {"/bin/ln", "-s", vault.dir.PathOf("secret"), host.PathOf("BULL/3.cbs")});
+       },
+       &kCannotWrite3Cbs, 1, &kStatsAnd3Plain},
+      {"the bulletin directory swapped for a link to a root-only directory",
+       [](const TempDir& host, const Vault& vault) {
+         DoAsNobody(host, {"/bin/mv", host.PathOf("BULL"), host.PathOf("OLD")});
+         DoAsNobody(host, {"/bin/ln", "-s", vault.dir.Path(), host.PathOf("BULL")});
+       },
+       &kCannotWrite3, 1, &kStats},
+  };
+  for (const LinkCase& c : cases) RunLinkCase(c);
+}
+
+TEST(HostileDirectory, ALinkThatLeadsNowhereOrInACircleIsNeverReplaced) {
+  const LinkCase cases[] = {
+      {"a bulletin that is a dangling link of root's",
+       [](const TempDir& host, const Vault&) {
+         fs::remove(host.PathOf("BULL/3"));
+         fs::create_symlink("../NOWHERE", host.PathOf("BULL/3"));
+       },
+       &kCannotWrite3, 1, &kStats},
+      {"a bulletin that is a link to itself",
+       [](const TempDir& host, const Vault&) {
+         fs::remove(host.PathOf("BULL/3"));
+         fs::create_symlink("3", host.PathOf("BULL/3"));
+       },
+       &kCannotWrite3, 1, &kStats},
+      {"a statistics file that is a dangling link: a fresh table that cannot be saved",
+       [](const TempDir& host, const Vault&) {
+         fs::remove(host.PathOf("DATA/QZLOGDTA.1"));
+         fs::create_symlink("../NOWHERE", host.PathOf("DATA/QZLOGDTA.1"));
+       },
+       &kCannotSave, 1, &kNothing},
+  };
+  for (const LinkCase& c : cases) RunLinkCase(c);
+}
+
+// Links the run's own user or root made are followed as before: the target
+// is replaced and the link stays.
+TEST(HostileDirectory, ALinkOfTheRunningUserOrOfRootIsFollowed) {
+  for (User user : {User::kRoot, User::kNobody}) {
+    if (user == User::kNobody && !CanRunAsNobody()) continue;
+    SCOPED_TRACE(user == User::kRoot ? "root's links" : "nobody's links, nobody runs");
+    PreparedHost host(user);
+    host.RunFirstAndGrowLog();
+    host.Host().MakeDir("KEEP");
+    fs::rename(host.Host().PathOf("DATA/QZLOGDTA.1"), host.Host().PathOf("KEEP/QZLOGDTA.1"));
+    fs::rename(host.Host().PathOf("BULL/3"), host.Host().PathOf("KEEP/3"));
+    fs::create_symlink("../KEEP/QZLOGDTA.1", host.Host().PathOf("DATA/QZLOGDTA.1"));
+    fs::create_symlink(host.Host().PathOf("KEEP/3"), host.Host().PathOf("BULL/3"));
+    if (user == User::kNobody) GiveToNobody(host.Host());
+    Snapshot expected = TakeSnapshot(host.Host());
+    RunResult run = host.Run(kBulletins);
+    EXPECT_EQ(run.Output, kCompleteRunOutput);
+    EXPECT_EQ(run.ExitCode, 0);
+    const Snapshot& reference = ReferenceAfterSecondRun();
+    expected["KEEP/QZLOGDTA.1"] = reference.at("DATA/QZLOGDTA.1");
+    expected["KEEP/3"] = reference.at("BULL/3");
+    for (const char* name : {"BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
+      expected[name] = reference.at(name);
+    }
+    EXPECT_EQ(Differences(expected, TakeSnapshot(host.Host())), std::vector<std::string>{});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Owner and mode
+
+uid_t OwnerOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_uid;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+TEST(HostileDirectory, ARunAsRootLeavesTheFilesToTheirOwnersSoTheBoardsUserCanGoOn) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  PreparedHost host(User::kNobody);
+  host.RunFirstAndGrowLog();
+  RunResult as_root = RunInHost(host.Host(), kBulletins);
+  ASSERT_EQ(as_root.Output, kCompleteRunOutput);
+  for (const char* name : {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
+    EXPECT_EQ(OwnerOf(host.Host().PathOf(name)), kNobody) << name;
+  }
+  std::ofstream(host.Host().PathOf("LOGS/QZ.LOG"), std::ios::binary | std::ios::app)
+      << CrLf({" 3-03 11:00 ANSWER 9600", " 3-03 11:00   PASS", " 3-03 11:10 DISCON"});
+  RunResult as_board = host.Run(kBulletins);
+  EXPECT_EQ(as_board.Output, kCompleteRunOutput);
+  EXPECT_EQ(as_board.ExitCode, 0);
+}
+
+TEST(HostileDirectory, AReplacedFileKeepsOnlyItsPermissionBitsAndANewOneFollowsTheUmask) {
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  chmod(host.Host().PathOf("BULL/3").c_str(), 04777);
+  chmod(host.Host().PathOf("BULL/5").c_str(), 02750);
+  chmod(host.Host().PathOf("BULL/7").c_str(), 01604);
+  chmod(host.Host().PathOf("DATA/QZLOGDTA.1").c_str(), 0640);
+  std::string command = std::string("umask 027; exec ") + QZ_BINARY + " /U:3 /D:5 /S:7 /P:9";
+  RunResult run = RunCommand({"/bin/sh", "-c", command}, HostEnvironment(host.Host()), host.Host().Path());
+  ASSERT_EQ(run.Output, kCompleteRunOutput);
+  EXPECT_EQ(ModeOf(host.Host().PathOf("BULL/3")), 0777u);
+  EXPECT_EQ(ModeOf(host.Host().PathOf("BULL/5")), 0750u);
+  EXPECT_EQ(ModeOf(host.Host().PathOf("BULL/7")), 0604u);
+  EXPECT_EQ(ModeOf(host.Host().PathOf("DATA/QZLOGDTA.1")), 0640u);
+  EXPECT_EQ(ModeOf(host.Host().PathOf("BULL/9")), 0640u);  // new: 0666 less the umask
+  EXPECT_EQ(ModeOf(host.Host().PathOf("BULL/9.CBS")), 0640u);
+}
+
+// ---------------------------------------------------------------------------
+// Overlapping runs
+
+// An exclusive lock on a directory, held as another run of the tool holds it.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& directory) : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0) << directory;
+    EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+  }
+  ~HeldLock() { Release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  void Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+const std::vector<std::string> kThirdDay = {
+    " 3-03 11:00 ANSWER 9600",
+    " 3-03 11:00   PASS",
+    " 3-03 11:02   ZMODEM RX: 4 FILES",
+    " 3-03 11:10 DISCON",
+};
+
+void AppendToLog(const TempDir& host, const std::vector<std::string>& lines) {
+  std::ofstream(host.PathOf("LOGS/QZ.LOG"), std::ios::binary | std::ios::app) << CrLf(lines);
+}
+
+// The files after the second run, with or without the third day in the log.
+Snapshot ReferenceRun(const std::vector<std::string>& arguments, bool third_day) {
+  PreparedHost reference(User::kRoot);
+  reference.RunFirstAndGrowLog();
+  if (third_day) AppendToLog(reference.Host(), kThirdDay);
+  EXPECT_EQ(reference.Run(arguments).Output, kCompleteRunOutput);
+  return TakeSnapshot(reference.Host());
+}
+
+TEST(HostileDirectory, ARunWaitsForTheRunThatHoldsItsDirectoriesThenReadsWhatIsThere) {
+  struct Case {
+    const char* Name;
+    const char* Held;
+    std::vector<std::string> Arguments;
+    bool LocksBeforeReading;  // else it has read the log before it waits
+  };
+  const Case cases[] = {
+      {"the data directory held", "DATA", kBulletins, true},
+      {"the bulletin directory held", "BULL", kBulletins, true},
+      {"the bulletin directory held, a run with a start date: it waits before its first bulletin", "BULL",
+       {"/U:3", "/D:5", "/S:7", "/SD:03-01"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PreparedHost host(User::kRoot);
+    host.RunFirstAndGrowLog();
+    Snapshot before = TakeSnapshot(host.Host());
+    HeldLock other_run(host.Host().PathOf(c.Held));
+    StartedCommand run(ToolCommand(c.Arguments), HostEnvironment(host.Host()), host.Host().Path());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(run.Running()) << "did not wait for the lock";
+    EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+    AppendToLog(host.Host(), kThirdDay);  // the other run's call
+    other_run.Release();
+    RunResult done = run.Finish();
+    EXPECT_EQ(done.Output, kCompleteRunOutput);
+    EXPECT_EQ(done.ExitCode, 0);
+    Snapshot after = TakeSnapshot(host.Host());
+    Snapshot reference = ReferenceRun(c.Arguments, c.LocksBeforeReading);
+    for (const char* name : {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
+      EXPECT_EQ(after.at(name), reference.at(name)) << name;
+    }
+  }
+}
+
+TEST(HostileDirectory, ARunThatWaitsAMinuteStopsWithNothingWritten) {
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  Snapshot before = TakeSnapshot(host.Host());
+  HeldLock other_run(host.Host().PathOf("DATA"));
+  auto start = std::chrono::steady_clock::now();
+  RunResult run = RunInHost(host.Host(), kBulletins);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 59s);
+  EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\n\nUnable to lock datafile: DATA\\QZLOGDTA.1\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// Signals and leftovers
+
+TEST(HostileDirectory, AStopSignalEndsTheRunWith128PlusTheSignalAndItsLinesShown) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    PreparedHost host(User::kRoot);
+    host.RunFirstAndGrowLog();
+    Snapshot before = TakeSnapshot(host.Host());
+    HeldLock other_run(host.Host().PathOf("DATA"));
+    StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host.Host()), host.Host().Path());
+    std::this_thread::sleep_for(300ms);
+    kill(run.Pid(), signal_number);
+    RunResult done = run.Finish();
+    EXPECT_EQ(done.Output, "QZLOG Analyser v4.11\n");  // flushed before the wait
+    EXPECT_EQ(done.ExitCode, 128 + signal_number);
+    EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+  }
+}
+
+bool HasTemporary(const TempDir& host, const char* directory) {
+  for (const std::string& name : host.List(directory)) {
+    if (name.starts_with(".qzlogans-")) return true;
+  }
+  return false;
+}
+
+// The child that strace runs: the tool.
+pid_t TracedChild(pid_t tracer) {
+  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+TEST(HostileDirectory, AStopSignalWhileTheStatisticsFileIsWrittenRemovesItsTemporaryFile) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to hold the run inside its write";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  Snapshot before = TakeSnapshot(host.Host());
+  // The flush of the statistics file's temporary file is held up for long
+  // enough to be caught in the act.
+  std::vector<std::string> command = {"/usr/bin/strace", "-f",         "-o", "/dev/null", "-e", "trace=fsync",
+                                      "-e",              "inject=fsync:delay_enter=3000000"};
+  for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
+  StartedCommand traced(command, HostEnvironment(host.Host()), host.Host().Path());
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!HasTemporary(host.Host(), "DATA") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(HasTemporary(host.Host(), "DATA")) << "the run never began to save";
+  pid_t tool = TracedChild(traced.Pid());
+  ASSERT_GT(tool, 0);
+  kill(tool, SIGTERM);
+  RunResult done = traced.Finish();
+  EXPECT_EQ(done.Output, kCompleteRunOutput);  // every line up to the stop, flushed
+  EXPECT_EQ(done.ExitCode, 128 + SIGTERM);
+  EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+}
+
+pid_t EndedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(HostileDirectory, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  OpenToOthers(host.Host());
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(getpid());
+  const std::vector<std::string> removed = {".qzlogans-" + ended + "-0.tmp", ".qzlogans-" + ended + "-99.tmp",
+                                            ".qzlogans-" + ended + "-0123456789abcdef.tmp"};
+  const std::vector<std::string> kept = {
+      ".qzlogans-" + running + "-5.tmp",                  // a process that still runs
+      ".qzlogans-" + ended + "-100.tmp",                  // no attempt number of the earlier form
+      ".qzlogans-" + ended + "-0123456789ABCDEF.tmp",     // no random part of this tool's
+      ".qzlogans-" + ended + "-5.tmp.bak", ".qzlogans-notes.tmp", "qzlogans-" + ended + "-5.tmp",
+      ".qzlogans--5.tmp"};
+  for (const char* directory : {"DATA", "BULL"}) {
+    for (const std::string& name : removed) DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
+    for (const std::string& name : kept) DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
+  }
+  Snapshot expected = Expected(TakeSnapshot(host.Host()), {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5",
+                                                            "BULL/5.CBS", "BULL/7", "BULL/7.CBS"});
+  for (const char* directory : {"DATA/", "BULL/"}) {
+    for (const std::string& name : removed) expected.erase(directory + name);
+  }
+  RunResult run = host.Run(kBulletins);
+  EXPECT_EQ(run.Output, kCompleteRunOutput);
+  EXPECT_EQ(Differences(expected, TakeSnapshot(host.Host())), std::vector<std::string>{});
+}
+
+// Every name of the earlier form for the run's process id, planted ahead: the
+// run is process 1 of a namespace of its own, so its id is known beforehand.
+TEST(HostileDirectory, TemporaryNamesPlantedAheadDoNotBlockTheRun) {
+  if (!CanRunAsNobody() || access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs root, setpriv and unshare";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  OpenToOthers(host.Host());
+  std::vector<std::string> planted = {"/usr/bin/touch"};
+  for (const char* directory : {"DATA/", "BULL/"}) {
+    for (int n = 0; n < 100; ++n) planted.push_back(host.Host().PathOf(directory + (".qzlogans-1-" + std::to_string(n) + ".tmp")));
+  }
+  DoAsNobody(host.Host(), planted);
+  Snapshot before = TakeSnapshot(host.Host());
+  std::vector<std::string> command = {"/usr/bin/unshare", "--pid", "--fork", "--"};
+  for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
+  RunResult run = RunCommand(command, HostEnvironment(host.Host()), host.Host().Path());
+  EXPECT_EQ(run.Output, kCompleteRunOutput);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(Differences(Expected(before, {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7",
+                                          "BULL/7.CBS"}),
+                        TakeSnapshot(host.Host())),
+            std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// What is no regular file
+
+void MakeSocket(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  close(fd);
+}
+
+TEST(HostileDirectory, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  const LinkCase cases[] = {
+      {"a FIFO another user made in the statistics file's place: no wait for ever",
+       [](const TempDir& host, const Vault&) {
+         DoAsNobody(host, {"/bin/rm", host.PathOf("DATA/QZLOGDTA.1")});
+         DoAsNobody(host, {"/usr/bin/mkfifo", host.PathOf("DATA/QZLOGDTA.1")});
+       },
+       &kCannotReadDatafile, 1, &kNothing},
+      {"a socket in the statistics file's place",
+       [](const TempDir& host, const Vault&) {
+         fs::remove(host.PathOf("DATA/QZLOGDTA.1"));
+         MakeSocket(host.PathOf("DATA/QZLOGDTA.1"));
+       },
+       &kCannotReadDatafile, 1, &kNothing},
+      {"a device in the statistics file's place",
+       [](const TempDir& host, const Vault&) {
+         fs::remove(host.PathOf("DATA/QZLOGDTA.1"));
+         ASSERT_EQ(mknod(host.PathOf("DATA/QZLOGDTA.1").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+       },
+       &kCannotReadDatafile, 1, &kNothing},
+      {"a FIFO another user made in the first bulletin's place",
+       [](const TempDir& host, const Vault&) {
+         DoAsNobody(host, {"/bin/rm", host.PathOf("BULL/3")});
+         DoAsNobody(host, {"/usr/bin/mkfifo", host.PathOf("BULL/3")});
+       },
+       &kCannotWrite3, 1, &kStats},
+  };
+  for (const LinkCase& c : cases) RunLinkCase(c);
+}
+
+// ---------------------------------------------------------------------------
+// The statistics file's rename reaches the disk
+
+TEST(HostileDirectory, TheStatisticsFilesDirectoryIsSyncedAfterTheRename) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to see the system calls";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  TempDir trace_dir;
+  std::vector<std::string> command = {"/usr/bin/strace", "-f", "-y", "-o", trace_dir.PathOf("trace"), "-e",
+                                      "trace=fsync,rename,renameat,renameat2"};
+  for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
+  ASSERT_EQ(RunCommand(command, HostEnvironment(host.Host()), host.Host().Path()).Output, kCompleteRunOutput);
+  std::ifstream trace(trace_dir.PathOf("trace"));
+  bool renamed = false;
+  bool synced = false;
+  const std::string data_dir = "<" + fs::canonical(host.Host().PathOf("DATA")).string() + ">";
+  for (std::string line; std::getline(trace, line);) {
+    if (line.find("rename") != std::string::npos && line.find("QZLOGDTA.1\"") != std::string::npos) renamed = true;
+    if (renamed && line.find("fsync(") != std::string::npos && line.find(data_dir + ")") != std::string::npos) synced = true;
+  }
+  EXPECT_TRUE(renamed);
+  EXPECT_TRUE(synced);
+}
+
+}  // namespace
+}  // namespace qz::testing
