@@ -69,7 +69,7 @@ class LogWriter {
   }
   // The hour may be 24: the host keeps the old date after midnight.
   void Line(int hour, int minute, std::string_view text) {
-    char stamp[16];
+    char stamp[48];  // room for any four ints, so no build can warn of truncation
     std::snprintf(stamp, sizeof stamp, "%2d-%02d %2d:%02d", month_, day_, hour, minute);
     line_.assign(stamp);
     line_.append(text);
