@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,6 +321,53 @@ TEST(HostileDirectory, ARunThatWaitsAMinuteStopsWithNothingWritten) {
   EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\n\nUnable to lock datafile: DATA\\QZLOGDTA.1\n");
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+}
+
+// The inode numbers of the locks a process holds, from /proc/locks.
+std::vector<ino_t> LockedInodes(pid_t pid) {
+  std::vector<ino_t> inodes;
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, holder, device;
+    fields >> number >> kind >> mode >> access >> holder >> device;
+    if (kind == "->" || holder != std::to_string(pid)) continue;  // "->": a waiter, not a holder
+    inodes.push_back(static_cast<ino_t>(std::stoull(device.substr(device.rfind(':') + 1))));
+  }
+  return inodes;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_ino;
+}
+
+// Whichever directory is the data directory, a run takes the lock of the one
+// with the lower inode number first: while the other is held, it holds that
+// one and waits.
+TEST(HostileDirectory, ARunTakesItsLocksInTheOrderOfTheDirectoriesInodes) {
+  for (bool data_first : {true, false}) {
+    SCOPED_TRACE(data_first ? "the data directory's inode lower" : "the bulletin directory's inode lower");
+    TempDir host;
+    host.MakeDir("ONE");
+    host.MakeDir("TWO");
+    bool one_lower = InodeOf(host.PathOf("ONE")) < InodeOf(host.PathOf("TWO"));
+    std::string lower = one_lower ? "ONE" : "TWO";
+    std::string higher = one_lower ? "TWO" : "ONE";
+    host.Write("QZ.CNF", StandardConfig({{"LR", data_first ? lower : higher}, {"DD", data_first ? higher : lower}}));
+    host.Write("QZ.LOG", CrLf(kFirstLog));
+    HeldLock other_run(host.PathOf(higher));
+    StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host), host.Path());
+    std::vector<ino_t> held;
+    for (int i = 0; i < 200 && held.empty(); ++i) {
+      std::this_thread::sleep_for(5ms);
+      held = LockedInodes(run.Pid());
+    }
+    EXPECT_EQ(held, std::vector<ino_t>{InodeOf(host.PathOf(lower))});
+    other_run.Release();
+    EXPECT_EQ(run.Finish().Output, kCompleteRunOutput);
+  }
 }
 
 // ---------------------------------------------------------------------------
