@@ -64,6 +64,19 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
   return components;
 }
 
+// The components of a host path, such as a link's text or a drive's
+// directory: only "/" separates them there.
+std::vector<std::string_view> SplitHostPath(std::string_view path) {
+  std::vector<std::string_view> components;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view component = path.substr(0, slash);
+    if (!component.empty()) components.push_back(component);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return components;
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -132,7 +145,7 @@ bool EnterDirectory(FileDescriptor& directory, std::string name, int& links_left
 // `place` ends naming its last component, unfollowed.
 bool WalkToLastComponent(PlacedFile& place, std::string_view host_path, int& links_left) {
   if (host_path.front() == '/') place.Directory = OpenRoot(true);
-  std::vector<std::string_view> components = SplitComponents(host_path);
+  std::vector<std::string_view> components = SplitHostPath(host_path);
   place.Name = ".";
   for (std::size_t i = 0; i < components.size(); ++i) {
     if (i + 1 == components.size()) {
@@ -270,7 +283,7 @@ std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
     std::string base = ReadEnvironment(std::string("QZ_DRIVE_") + AsciiUpper(dos_path[0]));
     if (base.empty()) return std::nullopt;
     if (base.front() == '/') directory = OpenRoot(true);
-    for (std::string_view component : SplitComponents(base)) {
+    for (std::string_view component : SplitHostPath(base)) {
       if (!EnterDirectory(directory, std::string(component), links_left)) return std::nullopt;
     }
     dos_path.remove_prefix(2);

@@ -1,6 +1,8 @@
 #include "platform/dos_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -222,6 +224,75 @@ TEST_F(DosFileLayer, InputFileReadsAndSeeksInTheFile) {
   file->Seek(0);
   EXPECT_EQ(file->Read(buffer, 2), 2u);
   EXPECT_EQ(std::string(buffer, 2), "01");
+}
+
+// The files the tool keeps and writes are reached by the link rule: links of
+// the running user or root are followed (in any component, in chains, with
+// ".." taken from where the link leads), others' never.
+class PlacedFiles : public DosFileLayer {
+ protected:
+  // Replaces through the DOS form of a host path and reads back the file the
+  // replacement should have reached; nothing when it was refused.
+  std::optional<std::string> ReplaceThrough(const std::string& relative, const std::string& reached) {
+    if (!ReplaceDosFile(Dos(relative), "new", false)) return std::nullopt;
+    return host_.Read(reached);
+  }
+  void Link(const std::string& text, const std::string& relative) { fs::create_symlink(text, host_.PathOf(relative)); }
+};
+
+TEST_F(PlacedFiles, LinksOfRootAreFollowedInEveryComponent) {
+  host_.Write("Real/Dir/file", "old");
+  host_.Write("Real/we\\ird", "old");  // a backslash is part of a host name
+  Link("../Real/Dir", "Bbs/DirLink");
+  Link("../Real/Dir/file", "Bbs/FileLink");
+  Link("FileLink", "Bbs/Chain");
+  Link(host_.PathOf("Real/we\\ird"), "Bbs/Odd");
+  Link("../..", "Bbs/Up");
+  EXPECT_EQ(ReplaceThrough("Bbs/DirLink/FILE", "Real/Dir/file"), "new");
+  EXPECT_EQ(ReplaceThrough("Bbs/CHAIN", "Real/Dir/file"), "new");
+  EXPECT_EQ(ReplaceThrough("Bbs/ODD", "Real/we\\ird"), "new");
+  EXPECT_EQ(ReplaceThrough("Bbs/DirLink/../NEW", "Real/NEW"), "new");  // ".." of where the link leads
+  EXPECT_EQ(ReplaceThrough("Bbs/Up/" + fs::path(host_.Path()).filename().string() + "/Real/Dir/file", "Real/Dir/file"),
+            "new");
+  EXPECT_TRUE(fs::is_symlink(host_.PathOf("Bbs/Chain")));
+  EXPECT_TRUE(fs::is_symlink(host_.PathOf("Bbs/FileLink")));
+}
+
+TEST_F(PlacedFiles, LinksOfOtherUsersAndLinksThatLeadNowhereAreRefused) {
+  host_.Write("Real/file", "old");
+  Link("../Real/file", "Bbs/Theirs");
+  ASSERT_EQ(lchown(host_.PathOf("Bbs/Theirs").c_str(), 65534, 65534), 0);
+  Link("../Real", "Bbs/TheirDir");
+  ASSERT_EQ(lchown(host_.PathOf("Bbs/TheirDir").c_str(), 65534, 65534), 0);
+  Link("../Missing/file", "Bbs/Dangling");
+  Link("Loop2", "Bbs/Loop1");
+  Link("Loop1", "Bbs/Loop2");
+  // A chain Link0 -> Link1 -> ... -> Link40 -> Target: from Link1 it takes
+  // 40 links to the file, as many as the system follows, from Link0 41.
+  for (int n = 0; n < 40; ++n) Link("Link" + std::to_string(n + 1), "Bbs/Link" + std::to_string(n));
+  Link("Target", "Bbs/Link40");
+  host_.Write("Bbs/Target", "");
+  for (const char* refused : {"Bbs/THEIRS", "Bbs/TheirDir/file", "Bbs/DANGLING", "Bbs/LOOP1", "Bbs/LINK0"}) {
+    EXPECT_FALSE(PlaceDosPath(Dos(refused)).has_value()) << refused;
+    EXPECT_FALSE(ReplaceDosFile(Dos(refused), "new", false)) << refused;
+  }
+  EXPECT_TRUE(ReplaceDosFile(Dos("Bbs/LINK1"), "new", false));
+  EXPECT_EQ(host_.Read("Bbs/Target"), "new");
+  EXPECT_EQ(host_.Read("Real/file"), "old");
+  EXPECT_FALSE(fs::exists(host_.PathOf("Missing")));
+  EXPECT_TRUE(fs::is_symlink(host_.PathOf("Bbs/Dangling")));
+}
+
+TEST_F(PlacedFiles, OnlyARegularFileOpensForUpdate) {
+  std::optional<InputFile> file;
+  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/QZ.LOG"), file), InputFile::UpdateOpen::kOpened);
+  EXPECT_TRUE(file.has_value());
+  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/MISSING"), file), InputFile::UpdateOpen::kCannotOpen);
+  EXPECT_FALSE(file.has_value());
+  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/DATA"), file), InputFile::UpdateOpen::kCannotOpen);
+  ASSERT_EQ(mkfifo(host_.PathOf("Bbs/Fifo").c_str(), 0600), 0);
+  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/FIFO"), file), InputFile::UpdateOpen::kNotRegular);
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs/FIFO"), "new", false));
 }
 
 }  // namespace
