@@ -5,7 +5,10 @@
 # log is read) with all four bulletins. Reports the median wall time and MB/s,
 # the peak resident memory, and for comparison the median times of `wc -l`
 # and `cat file > /dev/null` on the same file, and the median time of a later
-# run (the statistics file in place, nothing new in the log).
+# run (the statistics file in place, nothing new in the log). Each run of the
+# tool is followed by one of `wc -l` and one of `cat`, and each of those pairs
+# gives a ratio; the medians of the ratios are reported too, since they move
+# far less with the load of the machine than the times do.
 #
 #   scripts/bench.sh [size-MB]        RUNS=n scripts/bench.sh   (default 7 runs)
 source "$(dirname "$0")/common.sh"
@@ -35,9 +38,27 @@ ln -s "$log" "$host/QZ.LOG"
 
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# seconds <start> <end>, and ratio <a> <b> (a / b)
+seconds() { echo "$1 $2" | awk '{ print $2 - $1 }'; }
+ratio() { echo "$1 $2" | awk '{ print $1 / $2 }'; }
+
+# Times `wc -l` and `cat` on the log once each, right after a run of the tool
+# that took <seconds>, and adds the two ratios of that pair to the arrays
+# named <wc ratios> and <cat ratios>; the reference times go to wc_times and
+# cat_times.
+time_references() {
+  local tool=$1 start end w c
+  local -n wc_ratios=$2 cat_ratios=$3
+  start=$(now); wc -l "$log" >/dev/null; end=$(now)
+  w=$(seconds "$start" "$end")
+  start=$(now); cat "$log" >/dev/null; end=$(now)
+  c=$(seconds "$start" "$end")
+  wc_times+=("$w") cat_times+=("$c")
+  wc_ratios+=("$(ratio "$tool" "$w")") cat_ratios+=("$(ratio "$tool" "$c")")
+}
 
 cat "$log" >/dev/null  # into the page cache, as for every run after it
-tool_times=() rss=() wc_times=() cat_times=()
+tool_times=() rss=() wc_times=() cat_times=() first_wc=() first_cat=() later_wc=() later_cat=()
 for ((i = 1; i <= runs; i++)); do
   rm -f "$host"/QZLOGDTA.* "$host"/[1-4] "$host"/[1-4].CBS
   start=$(now)
@@ -48,13 +69,9 @@ for ((i = 1; i <= runs; i++)); do
     cat "$build/console.txt" >&2
     exit 1
   fi
-  tool_times+=("$(echo "$start $end" | awk '{ print $2 - $1 }')")
+  tool_times+=("$(seconds "$start" "$end")")
   rss+=("$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$build/time.txt")")
-
-  start=$(now); wc -l "$log" >/dev/null; end=$(now)
-  wc_times+=("$(echo "$start $end" | awk '{ print $2 - $1 }')")
-  start=$(now); cat "$log" >/dev/null; end=$(now)
-  cat_times+=("$(echo "$start $end" | awk '{ print $2 - $1 }')")
+  time_references "${tool_times[-1]}" first_wc first_cat
 done
 
 # A later run: the statistics file of the run before in place and nothing new
@@ -64,7 +81,8 @@ for ((i = 1; i <= runs; i++)); do
   start=$(now)
   QZPATH="$host" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"
   end=$(now)
-  later_times+=("$(echo "$start $end" | awk '{ print $2 - $1 }')")
+  later_times+=("$(seconds "$start" "$end")")
+  time_references "${later_times[-1]}" later_wc later_cat
 done
 
 tool=$(printf '%s\n' "${tool_times[@]}" | median)
@@ -83,3 +101,8 @@ awk -v b="$bytes" -v t="$tool" -v l="$later" -v p="$peak" -v w="$wc_median" -v c
   printf "wc -l:               median %.3f s   %7.1f MB/s\n", w, b / 1e6 / w
   printf "cat file >/dev/null: median %.3f s   %7.1f MB/s\n", c, b / 1e6 / c
 }'
+echo "Ratios, each the median of $runs pairs (the tool, then the reference at once):"
+printf 'first run to wc -l: %.2f   to cat: %.2f\n' \
+  "$(printf '%s\n' "${first_wc[@]}" | median)" "$(printf '%s\n' "${first_cat[@]}" | median)"
+printf 'later run to wc -l: %.2f   to cat: %.2f\n' \
+  "$(printf '%s\n' "${later_wc[@]}" | median)" "$(printf '%s\n' "${later_cat[@]}" | median)"
