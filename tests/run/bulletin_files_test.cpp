@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "support/bulletin_text.h"
 #include "support/host_fixture.h"
 #include "support/sample_host.h"
 
 namespace qz::testing {
 namespace {
 
-std::string Esc(const std::string& parameters) { return "\x1b[" + parameters + "m"; }
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 std::string Blocks(std::size_t n) { return std::string(n, '\xB2'); }
 
@@ -30,24 +30,6 @@ const std::string kToBar = Esc("1;34");     // 5 -> 3
 const std::string kToCount = Esc("1");      // 5 -> 4
 const std::string kBack = Esc("0;37");      // 1, 2 or 3 -> 5
 const std::string kCountBack = Esc("0");    // 4 -> 5
-const std::string kBanner = "QZLOG Analyser v4.11 ";
-
-// A bulletin's two files, built line by line; each line gets its CR LF.
-struct Bulletin {
-  std::string Plain;
-  std::string Ansi;
-
-  void Line(const std::string& plain, const std::string& ansi) {
-    Plain += plain + "\r\n";
-    Ansi += ansi + "\r\n";
-  }
-  void Line(const std::string& same) { Line(same, same); }
-  // The banner line ends the file, followed by one empty line.
-  void End() {
-    Line(kBanner);
-    Line("");
-  }
-};
 
 // Line 1: the node prefix (when there is a label) and the title line.
 void TitleLine(Bulletin& b, const std::string& label, const std::string& title, const std::string& from,

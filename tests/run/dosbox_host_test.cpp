@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bulletin_text.h"
 #include "support/host_fixture.h"
 
 namespace qz::testing {
@@ -61,18 +62,6 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
 //   5->1 [1;36m  5->2 [1;33m  5->4 [1m  1->2 [33m  2->1 [36m  2->3 [34m
 //   2->4 [37m    1,2,3->5 [0;37m         4->5 [0m
 
-std::string Esc(const std::string& parameters) { return "\x1b[" + parameters + "m"; }
-
-struct Bulletin {
-  std::string Plain;
-  std::string Ansi;
-
-  void Line(const std::string& plain, const std::string& ansi) {
-    Plain += plain + "\r\n";
-    Ansi += ansi + "\r\n";
-  }
-};
-
 struct SpeedRow {
   std::string Field;  // the speed, blank-filled to six characters
   std::string Count;
@@ -88,7 +77,7 @@ Bulletin SpeedBulletin(const std::string& to, const std::string& at, const std::
          Esc("1;36") + "Node: " + Esc("33") + "MAIN" + Esc("36") + ", Speed statistics from " + Esc("33") + from +
              Esc("36") + " to " + Esc("33") + to + Esc("36") + " at " + Esc("33") + at + Esc("36") + ". " +
              Esc("0;37"));
-  b.Line(" ", " ");
+  b.Line(" ");
   b.Line("Speed  Connects ", Esc("1;33") + "Speed  Connects " + Esc("0;37"));
   b.Line("=====  ======== ", Esc("1;36") + "=====  ======== " + Esc("0;37"));
   for (const SpeedRow& row : rows) {
@@ -96,9 +85,8 @@ Bulletin SpeedBulletin(const std::string& to, const std::string& at, const std::
                                                      Esc("0;37") + " " + Esc("1") + row.Count + Esc("0") + " ");
   }
   b.Line("Total :" + total + " ", Esc("1;36") + "Total " + Esc("33") + ":" + Esc("37") + total + Esc("0") + " ");
-  b.Line(" ", " ");
-  b.Line("QZLOG Analyser v4.11 ", "QZLOG Analyser v4.11 ");
-  b.Line("", "");
+  b.Line(" ");
+  b.End();
   return b;
 }
 
