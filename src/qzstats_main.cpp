@@ -1,0 +1,90 @@
+// qzstats: the statistics file of qzlogans, readable. Shows it as a table,
+// JSON or CSV, or checks it; it only ever reads. Exit codes: 0 done (and,
+// with --check, sound), 1 the file could not be read or --check found a
+// fault, 2 bad arguments.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "config/config_error.h"
+#include "platform/fatal_error.h"
+#include "report/stats_report.h"
+#include "report/stats_source.h"
+
+namespace {
+
+struct Request {
+  bool Json = false;
+  bool Csv = false;
+  bool Check = false;
+  std::optional<std::string> File;
+};
+
+// The named file with the host's protocol names where QZ.CNF can be read,
+// or without a name the host's own statistics file.
+qz::StatsReport ReadReport(const Request& request, qz::StatsImage& image) {
+  qz::StatsSource source;
+  std::optional<qz::ProtocolTable> protocols;
+  if (request.File) {
+    source = qz::ReadStatsSource(*request.File);
+    protocols = qz::ReadHostProtocols();
+  } else {
+    qz::HostConfiguration host;
+    source = qz::ReadHostStatsSource(host);
+    protocols = host.Protocols;
+  }
+  image = source.Image;
+  qz::StatsReport report{source.Name, {}, qz::MakeProtocolLabels(protocols)};
+  qz::DecodeDayTable(image, report.Table);
+  return report;
+}
+
+int Report(const Request& request) {
+  qz::StatsImage image{};
+  qz::StatsReport report = ReadReport(request, image);
+  if (request.Json) qz::WriteStatsJson(report, std::cout);
+  if (request.Csv) qz::WriteStatsCsv(report, std::cout);
+  if (!request.Check) {
+    if (!request.Json && !request.Csv) qz::WriteStatsTable(report, std::cout);
+    return 0;
+  }
+  std::vector<qz::StatsFault> faults = qz::CheckStatsImage(image);
+  // Beside JSON or CSV the faults go to standard error, so the data stay whole.
+  qz::WriteStatsFaults(faults, report, request.Json || request.Csv ? std::cerr : std::cout);
+  return faults.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Request request;
+  CLI::App app{"Shows the statistics file of qzlogans: the 24 kept days, their calls, speeds and file transfers.",
+               "qzstats"};
+  CLI::Option* json = app.add_flag("--json", request.Json, "Write the days as one JSON object");
+  CLI::Option* csv = app.add_flag("--csv", request.Csv, "Write the days as CSV (RFC 4180)");
+  json->excludes(csv);
+  app.add_flag("--check", request.Check, "Report what would make later runs go wrong; exit 1 if anything");
+  app.add_option("FILE", request.File, "The statistics file (default: the one QZPATH and QZ.CNF name)");
+  app.set_version_flag("--version", "qzstats " QZ_VERSION);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    return app.exit(done);
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "qzstats: " << error.what() << "\n\n" << app.help();
+    return 2;
+  }
+
+  try {
+    return Report(request);
+  } catch (const qz::ReportError& error) {
+    std::cerr << "qzstats: " << error.what() << '\n';
+  } catch (const qz::ConfigError& error) {
+    std::cerr << "qzstats: " << qz::ConfigErrorLine(error) << '\n';
+  } catch (const qz::FatalError& error) {  // QZ.CNF failed to read after it was opened
+    std::cerr << "qzstats: " << error.Text() << ": cannot be read\n";
+  }
+  return 1;
+}

@@ -1,0 +1,49 @@
+#include <string>
+
+#include "report/stats_report.h"
+#include "text/cp437.h"
+
+namespace qz {
+namespace {
+
+std::string CounterName(const StatsFault& fault, const ProtocolLabels& protocols) {
+  switch (fault.Counter) {
+    case CounterKind::kCallsByHour:
+      return std::string("calls in hour ") + (fault.Index < 10 ? "0" : "") + std::to_string(fault.Index);
+    case CounterKind::kFilesSent:
+      return "files sent with " + protocols[fault.Index];
+    case CounterKind::kFilesReceived:
+      return "files received with " + protocols[fault.Index];
+    case CounterKind::kConnectsBySpeed:
+      break;
+  }
+  return "calls at " + std::string(kSpeedList[fault.Index]);
+}
+
+std::string FaultText(const StatsFault& fault, const StatsReport& report) {
+  std::string stamp = "stamp \"" + std::string(report.Table[fault.Slot - 1].Stamp.View()) + "\"";
+  switch (fault.Kind) {
+    case StatsFaultKind::kStampTooLong:
+      return "stamp length " + std::to_string(fault.Value) + " is over 11";
+    case StatsFaultKind::kStampNoDate:
+      return stamp + " is no date";
+    case StatsFaultKind::kStampAboveLog:
+      return stamp + " sorts above every log line: a later run would skip the whole log";
+    case StatsFaultKind::kNegativeCounter:
+      return CounterName(fault, report.Protocols) + " negative (" + std::to_string(fault.Value) + ")";
+    case StatsFaultKind::kCounterHeld:
+      break;
+  }
+  return CounterName(fault, report.Protocols) + " held at 32767";
+}
+
+}  // namespace
+
+void WriteStatsFaults(const std::vector<StatsFault>& faults, const StatsReport& report, std::ostream& out) {
+  for (const StatsFault& fault : faults) {
+    std::string line = "slot " + std::to_string(fault.Slot) + ": " + FaultText(fault, report);
+    out << Cp437ToUtf8(line, ControlBytes::kAsSymbols) << '\n';
+  }
+}
+
+}  // namespace qz

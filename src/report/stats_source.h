@@ -1,0 +1,46 @@
+// Where the reports get a statistics file from: a host path given by the
+// sysop, or the file qzlogans itself keeps, found through QZPATH and QZ.CNF.
+// Reading never writes, never needs write permission and never waits (see
+// platform/regular_file.h).
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "config/host_configuration.h"
+#include "config/protocol_table.h"
+#include "stats/stats_file.h"
+
+namespace qz {
+
+// A statistics file that cannot be reported on; the message is one line
+// that names the file.
+class ReportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct StatsSource {
+  std::string Name;  // the host path read, or the DOS path that could not be found
+  StatsImage Image{};
+};
+
+// The DOS path qzlogans keeps its statistics file under: the data directory
+// ("LR"), "QZLOGDTA." and the node id ("LN"), at most 79 characters.
+std::string StatsFileDosPath(const HostConfiguration& host);
+
+// The first 4608 bytes of the file at a host path. A missing file, one that
+// is no regular file, one that cannot be read or one shorter than 4608
+// bytes throws ReportError.
+StatsSource ReadStatsSource(const std::string& host_path);
+
+// The statistics file of the host: ReadHostConfiguration (its ConfigError
+// passes through), then the file as ReadStatsSource reads it.
+StatsSource ReadHostStatsSource(HostConfiguration& host);
+
+// The host's protocol table when QZPATH is set and QZ.CNF reads without a
+// fault; nothing otherwise.
+std::optional<ProtocolTable> ReadHostProtocols();
+
+}  // namespace qz
