@@ -106,7 +106,8 @@ std::string StandardConfig(const std::map<std::string, std::string>& overrides) 
 }
 
 StartedCommand::StartedCommand(const std::vector<std::string>& command,
-                               const std::map<std::string, std::string>& environment, const std::string& cwd) {
+                               const std::map<std::string, std::string>& environment, const std::string& cwd,
+                               bool capture_errors) {
   std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin"};
   for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
   std::vector<char*> envp;
@@ -123,6 +124,14 @@ StartedCommand::StartedCommand(const std::vector<std::string>& command,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  if (capture_errors) {
+    std::string pattern = (fs::temp_directory_path() / "qzlogans-errors-XXXXXX").string();
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    close(fd);
+    errors_path_ = pattern;
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors_path_.c_str(), O_WRONLY | O_TRUNC, 0);
+  }
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -140,6 +149,7 @@ StartedCommand::~StartedCommand() {
     waitpid(pid_, &status_, 0);
   }
   if (output_fd_ >= 0) close(output_fd_);
+  if (!errors_path_.empty()) unlink(errors_path_.c_str());
 }
 
 bool StartedCommand::Running() {
@@ -167,12 +177,18 @@ RunResult StartedCommand::Finish(std::chrono::seconds limit) {
   if (!reaped_) waitpid(pid_, &status_, 0);
   reaped_ = true;
   result.ExitCode = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  if (!errors_path_.empty()) {
+    std::ifstream in(errors_path_, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    result.Errors = bytes.str();
+  }
   return result;
 }
 
 RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
-                     const std::string& cwd) {
-  return StartedCommand(command, environment, cwd).Finish();
+                     const std::string& cwd, bool capture_errors) {
+  return StartedCommand(command, environment, cwd, capture_errors).Finish();
 }
 
 RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,

@@ -57,15 +57,18 @@ std::string StandardConfig(const std::map<std::string, std::string>& overrides =
 struct RunResult {
   std::string Output;  // everything the tool wrote to standard output
   int ExitCode = -1;
+  std::string Errors;  // standard error, when asked for; else it goes to the test's own
 };
 
 // A program (the first word a full path) started with only these environment
 // variables (PATH aside) in the working directory `cwd`, its standard output
-// caught. Killed and reaped when the object goes, if it still runs.
+// caught, and with `capture_errors` its standard error too (in a file, which
+// cannot fill up as a pipe could). Killed and reaped when the object goes, if
+// it still runs.
 class StartedCommand {
  public:
   StartedCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
-                 const std::string& cwd);
+                 const std::string& cwd, bool capture_errors = false);
   ~StartedCommand();
   StartedCommand(const StartedCommand&) = delete;
   StartedCommand& operator=(const StartedCommand&) = delete;
@@ -81,13 +84,14 @@ class StartedCommand {
  private:
   pid_t pid_ = -1;
   int output_fd_ = -1;
+  std::string errors_path_;  // empty when standard error is not caught
   int status_ = 0;
   bool reaped_ = false;
 };
 
 // Runs a program as StartedCommand starts it, to its end.
 RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
-                     const std::string& cwd);
+                     const std::string& cwd, bool capture_errors = false);
 
 // Runs the built binary so.
 RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,

@@ -1,0 +1,406 @@
+// qzstats end to end, through the real binary: the table, the JSON and the
+// CSV of a small statistics file, each expected byte derived by hand from the
+// file's layout; every check of --check on its own; every error and its exit
+// code; and that nothing is ever written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qzstats/stats_image.h"
+#include "support/host_fixture.h"
+
+namespace qz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunResult RunStats(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                   const std::string& cwd) {
+  std::vector<std::string> command = {QZ_STATS_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand(command, environment, cwd, true);
+}
+
+// The small file: three days in the last four slots. Slot 22, 5 December:
+// calls at 9 and twice at 21 (two at 14400, one at 2400), ZMODEM (E0) 3 sent
+// and 1 received, XMODEM 2 received. Slot 23: a day without log lines.
+// Slot 24, 5 January: one call at 9 at 300, one file sent with YMODEM.
+StatsImageBytes SmallFile() {
+  StatsImageBytes image;
+  image.Stamp(22, "12-05 21:07").Hour(22, 9, 1).Hour(22, 21, 2).Speed(22, 2, 2).Speed(22, 7, 1);
+  image.Sent(22, 1, 3).Received(22, 1, 1).Received(22, 19, 2);
+  image.Stamp(23, "   ??      ");
+  image.Stamp(24, " 1-05  9:05").Hour(24, 9, 1).Speed(24, 10, 1).Sent(24, 21, 1);
+  return image;
+}
+
+class QzstatsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.Write("QZ.CNF", StandardConfig());
+    host_.Write("QZLOGDTA.1", SmallFile().Bytes());
+  }
+
+  // qzstats with FILE, QZPATH naming the host (so ZMODEM has its name).
+  RunResult Run(const std::vector<std::string>& arguments) {
+    return RunStats(arguments, {{"QZPATH", host_.Path()}}, host_.Path());
+  }
+
+  TempDir host_;
+};
+
+const std::string kNeverFilledRow = "\"   !!      \"       0  -                      0               0";
+
+std::string SmallTable() {
+  std::string table = "Slot Day Stamp           Calls  Busiest hour  Files sent  Files received\n";
+  for (int slot = 1; slot <= 9; ++slot) table += "   " + std::to_string(slot) + " !!  " + kNeverFilledRow + "\n";
+  for (int slot = 10; slot <= 21; ++slot) table += "  " + std::to_string(slot) + " !!  " + kNeverFilledRow + "\n";
+  table +=
+      "  22 05  \"12-05 21:07\"       3  21 (2)                 3               3\n"
+      "  23 ??  \"   ??      \"       0  -                      0               0\n"
+      "  24 05  \" 1-05  9:05\"       1  09 (1)                 1               0\n"
+      "\n"
+      "Speed     Calls\n"
+      "16800         0\n"
+      "14400         2\n"
+      "12000         0\n"
+      "9600          0\n"
+      "7200          0\n"
+      "4800          0\n"
+      "2400          1\n"
+      "1200          0\n"
+      "600           0\n"
+      "300           1\n"
+      "Total         4\n"
+      "\n"
+      "Protocol          Sent  Received\n"
+      "ZMODEM               3         1\n"
+      "XMODEM               0         2\n"
+      "YMODEM               1         0\n"
+      "Total                4         3\n";
+  return table;
+}
+
+TEST_F(QzstatsTest, TableShowsEveryDayAndTheTotals) {
+  RunResult result = Run({"QZLOGDTA.1"});
+  EXPECT_EQ(result.Output, SmallTable());
+  EXPECT_EQ(result.Errors, "");
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(QzstatsTest, WithoutFileTheHostsOwnFileIsRead) {
+  RunResult result = Run({});
+  EXPECT_EQ(result.Output, SmallTable());
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+// The 28 protocol names of the standard QZ.CNF: E0 is ZMODEM, the other
+// external ones have no name and go by their keys.
+const std::vector<std::string> kStandardNames = {
+    "ZMODEM", "E1",     "E2",     "E3",     "E4",     "E5",     "E6",     "E7",     "E8",     "E9",
+    "EA",     "EB",     "EC",     "EE",     "EF",     "EG",     "EH",     "EI",     "XMODEM", "WXMODM",
+    "YMODEM", "YMDM-G", "BYMODM", "TELINK", "1kTLNK", "MEGLNK", "SEALNK", "MODEM7"};
+
+// A JSON object of the names with these counts, 0 for the others.
+std::string NameCounts(const std::map<std::string, int>& counts) {
+  std::string text = "{";
+  for (const std::string& name : kStandardNames) {
+    auto found = counts.find(name);
+    text += (text.size() > 1 ? ",\"" : "\"") + name + "\":" + std::to_string(found == counts.end() ? 0 : found->second);
+  }
+  return text + "}";
+}
+
+std::string JsonDay(int slot, const std::string& stamp, const std::string& state, int calls, const std::string& hours,
+                    const std::string& speeds, const std::map<std::string, int>& sent,
+                    const std::map<std::string, int>& received) {
+  return "{\"slot\":" + std::to_string(slot) + ",\"stamp\":\"" + stamp + "\",\"state\":\"" + state +
+         "\",\"calls\":" + std::to_string(calls) + ",\"calls_by_hour\":[" + hours + "],\"calls_by_speed\":{" + speeds +
+         "},\"files_sent\":" + NameCounts(sent) + ",\"files_received\":" + NameCounts(received) + "}";
+}
+
+const std::string kNoHours = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+const std::string kNoSpeeds =
+    "\"16800\":0,\"14400\":0,\"12000\":0,\"9600\":0,\"7200\":0,\"4800\":0,\"2400\":0,\"1200\":0,\"600\":0,\"300\":0";
+
+TEST_F(QzstatsTest, JsonHoldsEveryDaySpeedAndProtocol) {
+  std::string days;
+  for (int slot = 1; slot <= 21; ++slot) {
+    days += JsonDay(slot, "   !!      ", "never filled", 0, kNoHours, kNoSpeeds, {}, {}) + ",";
+  }
+  days += JsonDay(22, "12-05 21:07", "filled", 3, "0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,2,0,0",
+                  "\"16800\":0,\"14400\":2,\"12000\":0,\"9600\":0,\"7200\":0,\"4800\":0,\"2400\":1,\"1200\":0,"
+                  "\"600\":0,\"300\":0",
+                  {{"ZMODEM", 3}}, {{"ZMODEM", 1}, {"XMODEM", 2}}) +
+          ",";
+  days += JsonDay(23, "   ??      ", "no log line", 0, kNoHours, kNoSpeeds, {}, {}) + ",";
+  days += JsonDay(24, " 1-05  9:05", "filled", 1, "0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+                  "\"16800\":0,\"14400\":0,\"12000\":0,\"9600\":0,\"7200\":0,\"4800\":0,\"2400\":0,\"1200\":0,"
+                  "\"600\":0,\"300\":1",
+                  {{"YMODEM", 1}}, {});
+  RunResult result = Run({"--json", "QZLOGDTA.1"});
+  EXPECT_EQ(result.Output, "{\"file\":\"QZLOGDTA.1\",\"days\":[" + days + "]}\n");
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(QzstatsTest, JsonEscapesEveryStampByteOutsidePrintableAscii) {
+  // Control byte 1, a quote, a backslash, then 127, 128 and 255: code page
+  // 437's house sign, C cedilla and no-break space.
+  host_.Write("ODD", SmallFile().Stamp(24, std::string("\x01\"\\\x7F\x80\xFF", 6)).Bytes());
+  RunResult result = Run({"--json", "ODD"});
+  EXPECT_NE(result.Output.find(R"("slot":24,"stamp":"\u0001\"\\\u2302\u00c7\u00a0","state":"filled")"),
+            std::string::npos)
+      << result.Output;
+  for (char c : result.Output) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << static_cast<int>(c);
+}
+
+TEST_F(QzstatsTest, JsonCallsAddUpBeyondSixteenBits) {
+  StatsImageBytes image;
+  for (std::size_t hour = 0; hour < 24; ++hour) image.Hour(1, hour, 32767);
+  host_.Write("FULL", image.Bytes());
+  RunResult result = Run({"--json", "FULL"});
+  EXPECT_NE(result.Output.find("\"slot\":1,\"stamp\":\"   !!      \",\"state\":\"never filled\",\"calls\":786408,"),
+            std::string::npos);
+}
+
+TEST_F(QzstatsTest, CsvHasAHeaderAndOneRowPerDay) {
+  std::string header = "slot,stamp,state,calls";
+  for (const char* hour : {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11",
+                           "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"}) {
+    header += std::string(",calls_hour_") + hour;
+  }
+  for (const char* speed : {"16800", "14400", "12000", "9600", "7200", "4800", "2400", "1200", "600", "300"}) {
+    header += std::string(",calls_") + speed;
+  }
+  for (const std::string& name : kStandardNames) header += ",sent_" + name;
+  for (const std::string& name : kStandardNames) header += ",received_" + name;
+
+  // 24 hours, 10 speeds, 28 sent, 28 received: 90 counters after the calls.
+  auto zeros = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += ",0";
+    return text;
+  };
+  std::string expected = header + "\r\n";
+  for (int slot = 1; slot <= 21; ++slot) {
+    expected += std::to_string(slot) + ",\"   !!      \",never filled,0" + zeros(90) + "\r\n";
+  }
+  expected += "22,12-05 21:07,filled,3" + zeros(9) + ",1" + zeros(11) + ",2" + zeros(2) +  // hours 9 and 21
+              ",0,2" + zeros(4) + ",1" + zeros(3) +                                        // 14400 and 2400
+              ",3" + zeros(27) +                                                           // ZMODEM sent
+              ",1" + zeros(17) + ",2" + zeros(9) + "\r\n";                                 // ZMODEM, XMODEM received
+  expected += "23,\"   ??      \",no log line,0" + zeros(90) + "\r\n";
+  expected += "24,\" 1-05  9:05\",filled,1" + zeros(9) + ",1" + zeros(14) +  // hour 9
+              zeros(9) + ",1" +                                               // 300
+              zeros(20) + ",1" + zeros(7) +                                   // YMODEM sent
+              zeros(28) + "\r\n";
+  RunResult result = Run({"--csv", "QZLOGDTA.1"});
+  EXPECT_EQ(result.Output, expected);
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(QzstatsTest, WithoutQzpathExternalProtocolsGoByTheirKeys) {
+  RunResult result = RunStats({"--csv", "QZLOGDTA.1"}, {}, host_.Path());
+  std::string header = result.Output.substr(0, result.Output.find("\r\n"));
+  EXPECT_NE(header.find(",calls_300,sent_E0,sent_E1,"), std::string::npos) << header;
+  EXPECT_NE(header.find(",sent_EI,sent_XMODEM,"), std::string::npos) << header;
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+TEST_F(QzstatsTest, AnUnreadableConfigurationLeavesTheKeysAsNames) {
+  host_.Write("QZ.CNF", "DD \r\n");  // every other key missing
+  RunResult result = Run({"--json", "QZLOGDTA.1"});
+  EXPECT_NE(result.Output.find("\"files_sent\":{\"E0\":0,\"E1\":0,"), std::string::npos);
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+// --check: each fault on its own, and the file without one.
+struct CheckCase {
+  std::string Name;
+  StatsImageBytes Image;
+  std::string Lines;  // what --check prints; empty: sound, exit 0
+};
+
+std::vector<CheckCase> CheckCases() {
+  return {
+      {"sound", SmallFile(), ""},
+      {"length_byte_over_11", SmallFile().LengthByte(5, 12), "slot 5: stamp length 12 is over 11\n"},
+      {"stamp_no_date", SmallFile().Stamp(22, "ab-cd 21:07"), "slot 22: stamp \"ab-cd 21:07\" is no date\n"},
+      {"empty_stamp_no_date", SmallFile().Stamp(3, ""), "slot 3: stamp \"\" is no date\n"},
+      {"newest_stamp_above_every_line", SmallFile().Stamp(24, "12-31 25:00"),
+       "slot 24: stamp \"12-31 25:00\" sorts above every log line: a later run would skip the whole log\n"},
+      {"highest_line_stamp_is_sound", SmallFile().Stamp(24, "12-31 24:59"), ""},
+      {"older_stamp_above_lines_is_sound", SmallFile().Stamp(22, "12-31 25:00"), ""},
+      {"newest_stamp_no_date_and_above",
+       SmallFile().Stamp(24, "13-01 10:00"),
+       "slot 24: stamp \"13-01 10:00\" is no date\n"
+       "slot 24: stamp \"13-01 10:00\" sorts above every log line: a later run would skip the whole log\n"},
+      {"negative_counters",
+       SmallFile().Hour(22, 3, -4).Sent(22, 1, -1).Received(22, 28, -32768).Speed(1, 10, -2),
+       "slot 1: calls at 300 negative (-2)\n"
+       "slot 22: calls in hour 03 negative (-4)\n"
+       "slot 22: files sent with ZMODEM negative (-1)\n"
+       "slot 22: files received with MODEM7 negative (-32768)\n"},
+      {"counters_held",
+       SmallFile().Hour(24, 23, 32767).Received(22, 19, 32767).Speed(22, 7, 32767).Sent(2, 2, 32767),
+       "slot 2: files sent with E1 held at 32767\n"
+       "slot 22: files received with XMODEM held at 32767\n"
+       "slot 22: calls at 2400 held at 32767\n"
+       "slot 24: calls in hour 23 held at 32767\n"},
+      {"largest_counter_below_the_limit_is_sound", SmallFile().Hour(24, 23, 32766), ""},
+  };
+}
+
+TEST_F(QzstatsTest, CheckReportsEachFaultOnItsOwnLine) {
+  for (const CheckCase& check : CheckCases()) {
+    SCOPED_TRACE(check.Name);
+    host_.Write("CHECKED", check.Image.Bytes());
+    RunResult result = Run({"--check", "CHECKED"});
+    EXPECT_EQ(result.Output, check.Lines);
+    EXPECT_EQ(result.Errors, "");
+    EXPECT_EQ(result.ExitCode, check.Lines.empty() ? 0 : 1);
+  }
+}
+
+TEST_F(QzstatsTest, CheckBesideJsonOrCsvPutsTheFaultsOnStandardError) {
+  host_.Write("CHECKED", SmallFile().LengthByte(5, 12).Bytes());
+  for (const char* format : {"--json", "--csv"}) {
+    SCOPED_TRACE(format);
+    RunResult result = Run({format, "--check", "CHECKED"});
+    EXPECT_EQ(result.Output, Run({format, "CHECKED"}).Output);
+    EXPECT_EQ(result.Errors, "slot 5: stamp length 12 is over 11\n");
+    EXPECT_EQ(result.ExitCode, 1);
+  }
+}
+
+// Errors: one line on standard error naming the file, exit 1, nothing on
+// standard output.
+TEST_F(QzstatsTest, AFileThatCannotBeReportedOnGivesOneLineAndExitOne) {
+  host_.Write("SHORT", SmallFile().Bytes().substr(0, 4607));
+  host_.MakeDir("DIRECTORY");
+  ASSERT_EQ(mkfifo(host_.PathOf("FIFO").c_str(), 0644), 0);  // opened without waiting for a writer
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"MISSING", "qzstats: MISSING: no such file\n"},
+      {"DIRECTORY/MISSING", "qzstats: DIRECTORY/MISSING: no such file\n"},
+      {"QZ.CNF/MISSING", "qzstats: QZ.CNF/MISSING: no such file\n"},
+      {"SHORT", "qzstats: SHORT: 4607 bytes, shorter than a statistics file (4608 bytes)\n"},
+      {"QZ.CNF", "qzstats: QZ.CNF: " + std::to_string(StandardConfig().size()) +
+                     " bytes, shorter than a statistics file (4608 bytes)\n"},
+      {"DIRECTORY", "qzstats: DIRECTORY: not a regular file\n"},
+      {"FIFO", "qzstats: FIFO: not a regular file\n"},
+      {"/dev/null", "qzstats: /dev/null: not a regular file\n"},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    RunResult result = Run({file});
+    EXPECT_EQ(result.Errors, message);
+    EXPECT_EQ(result.Output, "");
+    EXPECT_EQ(result.ExitCode, 1);
+  }
+}
+
+TEST_F(QzstatsTest, WithoutFileTheHostsFileMustBeFound) {
+  RunResult unset = RunStats({}, {}, host_.Path());
+  EXPECT_EQ(unset.Errors, "qzstats: [CNF10] Environment variable QZPATH not set.\n");
+  EXPECT_EQ(unset.ExitCode, 1);
+
+  host_.Write("QZ.CNF", StandardConfig({{"LR", "DATA"}, {"LN", "7"}}));
+  RunResult missing = Run({});
+  EXPECT_EQ(missing.Errors, "qzstats: DATA\\QZLOGDTA.7: no such file\n");
+  EXPECT_EQ(missing.ExitCode, 1);
+
+  // Found as the file layer finds it: DATA from the working directory, the
+  // name case-blind; the JSON names the file found.
+  host_.Write("data/qzlogdta.7", SmallFile().Bytes());
+  RunResult found = Run({"--json"});
+  EXPECT_EQ(found.Output.rfind("{\"file\":\"./data/qzlogdta.7\",\"days\":[{\"slot\":1,", 0), 0u)
+      << found.Output.substr(0, 200);
+  EXPECT_EQ(found.ExitCode, 0);
+
+  host_.Write("QZ.CNF", StandardConfig({{"WF", "16"}}));
+  RunResult bad_colour = Run({});
+  EXPECT_EQ(bad_colour.Errors, "qzstats: [CNF10] Invalid foreground colour: 16\n");
+  EXPECT_EQ(bad_colour.ExitCode, 1);
+}
+
+TEST_F(QzstatsTest, BadArgumentsGiveTheUsageAndExitTwo) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"--json", "--csv"}, {"QZLOGDTA.1", "QZLOGDTA.1"}, {"-j"}}) {
+    SCOPED_TRACE(arguments[0]);
+    RunResult result = Run(arguments);
+    EXPECT_EQ(result.Output, "");
+    EXPECT_EQ(result.Errors.rfind("qzstats: ", 0), 0u) << result.Errors;
+    EXPECT_NE(result.Errors.find("Usage: qzstats [OPTIONS] [FILE]"), std::string::npos) << result.Errors;
+    EXPECT_EQ(result.ExitCode, 2);
+  }
+}
+
+TEST_F(QzstatsTest, HelpAndVersion) {
+  RunResult help = Run({"--help"});
+  EXPECT_EQ(help.Output.rfind("Shows the statistics file of qzlogans", 0), 0u) << help.Output;
+  for (const char* option : {"--json", "--csv", "--check", "--version", "FILE"}) {
+    EXPECT_NE(help.Output.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(help.ExitCode, 0);
+
+  RunResult version = Run({"--version"});
+  EXPECT_EQ(version.Output, "qzstats 4.11\n");
+  EXPECT_EQ(version.ExitCode, 0);
+}
+
+// Every kind of run leaves the host as it was, even one where the user may
+// write nothing at all.
+TEST_F(QzstatsTest, NothingIsEverWritten) {
+  auto snapshot = [this] {
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(host_.Path())) {
+      if (entry.is_regular_file()) files[entry.path()] = {host_.Read(fs::relative(entry.path(), host_.Path())), entry.last_write_time()};
+    }
+    return files;
+  };
+  auto before = snapshot();
+  auto listing = host_.List();
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {}, {"--json"}, {"--csv"}, {"--check"}, {"--json", "--check", "QZLOGDTA.1"}, {"--bogus"}}) {
+    Run(arguments);
+  }
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(host_.List(), listing);
+}
+
+bool CanRunAsNobody() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
+
+// As a user who may only read: the file is read-only and lies in a directory
+// the user cannot write; a file the user may not read is an error.
+TEST_F(QzstatsTest, ReadsWithoutWritePermissionAndReportsAFileItMayNotRead) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as an unprivileged user";
+  TempDir tools;
+  std::string binary = tools.PathOf("qzstats");
+  fs::copy_file(QZ_STATS_BINARY, binary);
+  ASSERT_EQ(chmod(tools.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(host_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(host_.PathOf("QZLOGDTA.1").c_str(), 0444), 0);
+  host_.Write("SECRET", SmallFile().Bytes());
+  ASSERT_EQ(chmod(host_.PathOf("SECRET").c_str(), 0600), 0);
+
+  auto as_nobody = [&](const std::string& file) {
+    return RunCommand({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", binary, file},
+                      {{"QZPATH", host_.Path()}}, host_.Path(), true);
+  };
+  RunResult readable = as_nobody("QZLOGDTA.1");
+  EXPECT_EQ(readable.Output, SmallTable());
+  EXPECT_EQ(readable.ExitCode, 0);
+
+  RunResult secret = as_nobody("SECRET");
+  EXPECT_EQ(secret.Errors, "qzstats: SECRET: cannot be read: Permission denied\n");
+  EXPECT_EQ(secret.ExitCode, 1);
+}
+
+}  // namespace
+}  // namespace qz::testing
