@@ -3,7 +3,7 @@
 source "$(dirname "$0")/common.sh"
 build_base_packages
 need_packages libgtest-dev:/usr/include/gtest/gtest.h libvterm-dev:/usr/include/vterm.h strace:/usr/bin/strace \
-  dosbox:/usr/bin/dosbox
+  dosbox:/usr/bin/dosbox mandoc:/usr/bin/mandoc dpkg-dev:/usr/bin/dpkg-shlibdeps file:/usr/bin/file
 configure_and_build "$ROOT/build" -DQZ_BUILD_TESTS=ON
 cd "$ROOT/build"
 ctest --output-on-failure -j"$(nproc)"
