@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/file_descriptor.h"
+
 namespace qz {
 namespace {
 
@@ -33,20 +35,14 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
 }  // namespace
 
 FileHead ReadFileHead(const std::string& host_path, std::size_t limit) {
-  int fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Failed(OpenFailure(errno), errno);
-  FileHead head;
+  FileDescriptor file(open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.IsOpen()) return Failed(OpenFailure(errno), errno);
   struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    head = Failed(FileHeadStatus::kUnreadable, errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    head = Failed(FileHeadStatus::kNotRegular, 0);
-  } else if (!ReadUpTo(fd, limit, head.Bytes)) {
-    head = Failed(FileHeadStatus::kUnreadable, errno);
-  } else {
-    head.Status = FileHeadStatus::kRead;
-  }
-  close(fd);
+  if (fstat(file.Get(), &info) != 0) return Failed(FileHeadStatus::kUnreadable, errno);
+  if (!S_ISREG(info.st_mode)) return Failed(FileHeadStatus::kNotRegular, 0);
+  FileHead head;
+  if (!ReadUpTo(file.Get(), limit, head.Bytes)) return Failed(FileHeadStatus::kUnreadable, errno);
+  head.Status = FileHeadStatus::kRead;
   return head;
 }
 
