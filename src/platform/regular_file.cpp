@@ -35,7 +35,11 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
 }  // namespace
 
 FileHead ReadFileHead(const std::string& host_path, std::size_t limit) {
-  FileDescriptor file(open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return ReadFileHeadAt(AT_FDCWD, host_path, limit);
+}
+
+FileHead ReadFileHeadAt(int directory, const std::string& name, std::size_t limit) {
+  FileDescriptor file(openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file.IsOpen()) return Failed(OpenFailure(errno), errno);
   struct stat info {};
   if (fstat(file.Get(), &info) != 0) return Failed(FileHeadStatus::kUnreadable, errno);

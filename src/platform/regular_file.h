@@ -26,4 +26,7 @@ struct FileHead {
 // The first `limit` bytes of the file, or all of a shorter one.
 FileHead ReadFileHead(const std::string& host_path, std::size_t limit);
 
+// The same for the entry `name` of an open directory (see PlaceDosPath).
+FileHead ReadFileHeadAt(int directory, const std::string& name, std::size_t limit);
+
 }  // namespace qz

@@ -27,6 +27,17 @@ std::string Describe(const FileHead& head) {
          std::to_string(kStatsFileSize) + " bytes)";
 }
 
+// The statistics image from a file head read for `name`.
+StatsSource SourceOf(const std::string& name, const FileHead& head) {
+  if (head.Status != FileHeadStatus::kRead || head.Bytes.size() < kStatsFileSize) {
+    throw ReportError(name + ": " + Describe(head));
+  }
+  StatsSource source{name};
+  std::transform(head.Bytes.begin(), head.Bytes.end(), source.Image.begin(),
+                 [](char c) { return static_cast<unsigned char>(c); });
+  return source;
+}
+
 }  // namespace
 
 std::string StatsFileDosPath(const HostConfiguration& host) {
@@ -37,14 +48,7 @@ std::string StatsFileDosPath(const HostConfiguration& host) {
 }
 
 StatsSource ReadStatsSource(const std::string& host_path) {
-  FileHead head = ReadFileHead(host_path, kStatsFileSize);
-  if (head.Status != FileHeadStatus::kRead || head.Bytes.size() < kStatsFileSize) {
-    throw ReportError(host_path + ": " + Describe(head));
-  }
-  StatsSource source{host_path};
-  std::transform(head.Bytes.begin(), head.Bytes.end(), source.Image.begin(),
-                 [](char c) { return static_cast<unsigned char>(c); });
-  return source;
+  return SourceOf(host_path, ReadFileHead(host_path, kStatsFileSize));
 }
 
 StatsSource ReadHostStatsSource(HostConfiguration& host) {
@@ -52,7 +56,12 @@ StatsSource ReadHostStatsSource(HostConfiguration& host) {
   std::string dos_path = StatsFileDosPath(host);
   std::optional<std::string> host_path = ResolveDosPath(dos_path, false);
   if (!host_path) throw ReportError(dos_path + ": no such file");
-  return ReadStatsSource(*host_path);
+  // Reached as qzlogans reaches the file it keeps, by the link rule.
+  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
+  if (!place || !place->Exists) {
+    throw ReportError(*host_path + ": not reached: a symbolic link on the way is another user's or leads nowhere");
+  }
+  return SourceOf(*host_path, ReadFileHeadAt(place->Directory.Get(), place->Name, kStatsFileSize));
 }
 
 std::optional<ProtocolTable> ReadHostProtocols() {

@@ -36,7 +36,9 @@ std::string StatsFileDosPath(const HostConfiguration& host);
 StatsSource ReadStatsSource(const std::string& host_path);
 
 // The statistics file of the host: ReadHostConfiguration (its ConfigError
-// passes through), then the file as ReadStatsSource reads it.
+// passes through), then the file reached as qzlogans reaches it, where a
+// symbolic link is followed only when the user or root made it, and read as
+// ReadStatsSource reads one.
 StatsSource ReadHostStatsSource(HostConfiguration& host);
 
 // The host's protocol table when QZPATH is set and QZ.CNF reads without a

@@ -323,6 +323,23 @@ TEST_F(QzstatsTest, WithoutFileTheHostsFileMustBeFound) {
       << found.Output.substr(0, 200);
   EXPECT_EQ(found.ExitCode, 0);
 
+  // A link to the file is followed as qzlogans follows it: one of another
+  // user's is not.
+  host_.Write("REAL", SmallFile().Bytes());
+  fs::remove(host_.PathOf("data/qzlogdta.7"));
+  fs::create_symlink("../REAL", host_.PathOf("data/qzlogdta.7"));
+  EXPECT_EQ(Run({}).Output, SmallTable());
+  if (geteuid() == 0) {  // only root can give a link to another user
+    ASSERT_EQ(lchown(host_.PathOf("data/qzlogdta.7").c_str(), 65534, 65534), 0);
+    RunResult refused = Run({});
+    EXPECT_EQ(refused.Errors,
+              "qzstats: ./data/qzlogdta.7: not reached: a symbolic link on the way is another user's or leads "
+              "nowhere\n");
+    EXPECT_EQ(refused.ExitCode, 1);
+    // Named as FILE, the link is the sysop's own choice and is followed.
+    EXPECT_EQ(Run({"data/qzlogdta.7"}).Output, SmallTable());
+  }
+
   host_.Write("QZ.CNF", StandardConfig({{"WF", "16"}}));
   RunResult bad_colour = Run({});
   EXPECT_EQ(bad_colour.Errors, "qzstats: [CNF10] Invalid foreground colour: 16\n");
