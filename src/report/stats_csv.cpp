@@ -27,7 +27,9 @@ void WriteRow(const std::vector<std::string>& fields, std::ostream& out) {
 
 std::vector<std::string> HeaderRow(const ProtocolLabels& protocols) {
   std::vector<std::string> fields = {"slot", "stamp", "state", "calls"};
-  for (std::size_t h = 0; h < kHourCount; ++h) fields.push_back((h < 10 ? "calls_hour_0" : "calls_hour_") + std::to_string(h));
+  for (std::size_t h = 0; h < kHourCount; ++h) {
+    fields.push_back((h < 10 ? "calls_hour_0" : "calls_hour_") + std::to_string(h));
+  }
   for (std::string_view speed : kSpeedList) fields.push_back("calls_" + std::string(speed));
   for (const std::string& label : protocols) fields.push_back(CsvField("sent_" + label));
   for (const std::string& label : protocols) fields.push_back(CsvField("received_" + label));

@@ -26,7 +26,9 @@ void CheckStamp(std::vector<StatsFault>& faults, std::size_t slot, unsigned char
 }
 
 void CheckCounters(std::vector<StatsFault>& faults, std::size_t slot, const DayRecord& day) {
-  for (std::size_t h = 0; h < kHourCount; ++h) CheckCounter(faults, slot, CounterKind::kCallsByHour, h, day.CallsByHour[h]);
+  for (std::size_t h = 0; h < kHourCount; ++h) {
+    CheckCounter(faults, slot, CounterKind::kCallsByHour, h, day.CallsByHour[h]);
+  }
   for (std::size_t p = 0; p < kTransferProtocolCount; ++p) {
     CheckCounter(faults, slot, CounterKind::kFilesSent, p, day.Transfers[p].Sent);
     CheckCounter(faults, slot, CounterKind::kFilesReceived, p, day.Transfers[p].Received);

@@ -377,7 +377,8 @@ TEST_F(QzstatsTest, NothingIsEverWritten) {
   auto snapshot = [this] {
     std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
     for (const auto& entry : fs::recursive_directory_iterator(host_.Path())) {
-      if (entry.is_regular_file()) files[entry.path()] = {host_.Read(fs::relative(entry.path(), host_.Path())), entry.last_write_time()};
+      if (!entry.is_regular_file()) continue;
+      files[entry.path()] = {host_.Read(fs::relative(entry.path(), host_.Path())), entry.last_write_time()};
     }
     return files;
   };
