@@ -31,7 +31,7 @@ grep -qE '^ +0 +A complete run' <<<"$qzlogans_text" || fail "qzlogans.1 has no e
 grep -qE '^ +1 +Any other stop' <<<"$qzlogans_text" || fail "qzlogans.1 has no exit status 1"
 
 qzstats_text=$(rendered "$man/qzstats.1")
-options=$("$qzstats" --help | grep -oE -- '--[a-z]+' | sort -u)
+options=$("$qzstats" --help | grep -oE -- '(^|[ ,])--?[a-z]+' | tr -d ' ,' | sort -u)
 [ -n "$options" ] || fail "qzstats --help lists no option"
 for option in $options FILE QZPATH QZ_DRIVE_X 'QZLOGDTA.<LN>' qzlogans\(1\); do
   grep -qF -- "$option" <<<"$qzstats_text" || fail "qzstats.1 does not mention $option"
