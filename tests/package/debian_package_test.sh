@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package: `cpack -G DEB` from the build folder gives a package
-# with its metadata, the library dependencies worked out, exactly the two
+# Installing and the Debian package. `cmake --install` installs the two
+# commands and their man pages; `cpack -G DEB` from the build folder gives a
+# package with its metadata, the library dependencies worked out, exactly the two
 # commands and their man pages; unpacked into a temporary root with
 # `dpkg-deb -x`, its qzlogans runs the bundled example host as the built one
 # does, and its qzstats reads the statistics file that run left.
-# Usage: debian_package_test.sh <cpack> <build folder> <source folder>
+# Usage: debian_package_test.sh <cmake> <cpack> <build folder> <source folder>
 set -euo pipefail
-cpack=$1
-build=$2
-source=$3
+cmake=$1
+cpack=$2
+build=$3
+source=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -19,6 +21,13 @@ fail() {
 expect() {  # expect <what> <expected> <actual>
   [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
 }
+
+# `cmake --install` into a prefix of its own: the same four files.
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
+expect "installed files" "bin/qzlogans
+bin/qzstats
+share/man/man1/qzlogans.1.gz
+share/man/man1/qzstats.1.gz" "$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | sort)"
 
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
