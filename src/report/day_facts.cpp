@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "report/stats_report.h"
 
 namespace qz {
@@ -9,9 +11,7 @@ std::string_view DayStateName(const DayRecord& day) {
 }
 
 std::int32_t DayCalls(const DayRecord& day) {
-  std::int32_t calls = 0;
-  for (std::int16_t count : day.CallsByHour) calls += count;
-  return calls;
+  return std::accumulate(day.CallsByHour.begin(), day.CallsByHour.end(), std::int32_t{0});
 }
 
 }  // namespace qz

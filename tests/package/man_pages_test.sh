@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The man pages: mandoc finds nothing to warn about, each has the sections a
-# Debian man page has, qzlogans.1 names every switch, file, exit code and
-# variable, and qzstats.1 names every option that `qzstats --help` lists.
+# Debian man page has, qzlogans.1 names every switch, file, exit code, stop
+# message (as src/platform/fatal_error.h lists them) and variable, and
+# qzstats.1 names every option that `qzstats --help` lists.
 # Usage: man_pages_test.sh <man folder> <qzstats binary>
 set -euo pipefail
 man=$1
@@ -20,15 +21,24 @@ for page in "$man"/qzlogans.1 "$man"/qzstats.1; do
   done
 done
 
-# Searched in the page as it reads, so markup does not hide a word.
+# Searched in the page as it reads, so markup does not hide a word; in
+# `words` every run of blanks and line ends is one blank.
 rendered() { mandoc -Tascii "$1" | col -b; }
 qzlogans_text=$(rendered "$man/qzlogans.1")
+qzlogans_words=$(tr -s ' \t\n' ' ' <<<"$qzlogans_text")
 for word in /U:n /D:n /P:n /S:n /L:file /C /CB /SD:mm-dd QZ.CNF QZ.LOG 'QZLOGDTA.<LN>' .CBS QZPATH QZ_DRIVE_X \
     '[CNF10]' 'SET QZPATH=C:\QZ' 'QZLOGANS /U:21 /D:22 /P:23 /S:24 /C' qzstats\(1\); do
-  grep -qF -- "$word" <<<"$qzlogans_text" || fail "qzlogans.1 does not mention $word"
+  grep -qF -- "$word" <<<"$qzlogans_words" || fail "qzlogans.1 does not mention $word"
 done
 grep -qE '^ +0 +A complete run' <<<"$qzlogans_text" || fail "qzlogans.1 has no exit status 0"
 grep -qE '^ +1 +Any other stop' <<<"$qzlogans_text" || fail "qzlogans.1 has no exit status 1"
+grep -qE '^ +128 \+ signal$' <<<"$qzlogans_text" || fail "qzlogans.1 has no exit status for a signal"
+# Every message of an exit 1 stop, as the stop codes list them.
+messages=$(grep -oE '// "[^"]+"' "$man/../src/platform/fatal_error.h" | sed -E 's|// "(.*)"|\1|; s/ +$//')
+[ "$(wc -l <<<"$messages")" -ge 8 ] || fail "the stop messages were not found in fatal_error.h"
+while IFS= read -r message; do
+  grep -qF -- "$message" <<<"$qzlogans_words" || fail "qzlogans.1 does not mention $message"
+done <<<"$messages"
 
 qzstats_text=$(rendered "$man/qzstats.1")
 options=$("$qzstats" --help | grep -oE -- '(^|[ ,])--?[a-z]+' | tr -d ' ,' | sort -u)
