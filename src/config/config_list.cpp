@@ -20,7 +20,7 @@ std::uint32_t KeyCode(std::string_view key) {
 
 void OpenTextForReading(std::optional<TextFile>& file, std::string_view name, std::size_t width) {
   BoundedText<79> used = name;
-  std::optional<InputFile> input = InputFile::Open(used.View(), InputFile::Mode::kRead);
+  std::optional<InputFile> input = InputFile::Open(used.View());
   if (!input) throw ConfigError(ConfigErrorCode::kCannotOpen, used.View());
   file.emplace(std::move(*input), width);
 }

@@ -35,19 +35,24 @@ std::string Join(const std::string& directory, std::string_view name) {
   return path;
 }
 
-std::optional<std::string> MatchEntry(const std::string& directory, std::string_view name) {
-  struct stat info {};
-  std::string exact = Join(directory, name);
-  if (name == "." || name == ".." || lstat(exact.c_str(), &info) == 0) return exact;
-
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return std::nullopt;
+// The first entry of an open listing, in byte order of names, that equals
+// `name` with letters compared case-blind. Closes the listing.
+std::optional<std::string> FirstCaseVariant(DIR* listing, std::string_view name) {
   std::optional<std::string> best;
   while (const dirent* entry = readdir(listing)) {
     std::string_view candidate = entry->d_name;
     if (EqualCaseBlind(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
   }
   closedir(listing);
+  return best;
+}
+
+std::optional<std::string> MatchEntry(const std::string& directory, std::string_view name) {
+  struct stat info {};
+  std::string exact = Join(directory, name);
+  if (name == "." || name == ".." || lstat(exact.c_str(), &info) == 0) return exact;
+  DIR* listing = opendir(directory.c_str());
+  std::optional<std::string> best = listing == nullptr ? std::nullopt : FirstCaseVariant(listing, name);
   if (!best) return std::nullopt;
   return Join(directory, *best);
 }
@@ -100,7 +105,12 @@ FileDescriptor OpenEntry(int directory, const std::string& name, int flags = 0) 
 }
 
 // A link is followed only when the user who runs the tool or root made it.
-bool MayFollow(const struct stat& link) { return link.st_uid == geteuid() || link.st_uid == 0; }
+// A second name for a link (a hard link to it, which only a system without
+// hard-link protection lets another user make) would carry its owner into a
+// directory that owner never chose, so such a link is never followed.
+bool MayFollow(const struct stat& link) {
+  return (link.st_uid == geteuid() || link.st_uid == 0) && link.st_nlink == 1;
+}
 
 std::string LinkText(int link) {
   std::string text(PATH_MAX, '\0');
@@ -168,25 +178,17 @@ std::string MatchName(int directory, std::string_view component) {
     if (listing_fd >= 0) close(listing_fd);
     return exact;
   }
-  std::optional<std::string> best;
-  while (const dirent* entry = readdir(listing)) {
-    std::string_view candidate = entry->d_name;
-    if (EqualCaseBlind(candidate, component) && (!best || candidate < *best)) best = std::string(candidate);
-  }
-  closedir(listing);
-  return best ? *best : exact;
+  return FirstCaseVariant(listing, component).value_or(exact);
 }
 
 // An existing target that may be replaced: a regular file the user may
-// write. Its owner and mode are taken from the descriptor it was opened on.
+// write. Its owner and mode are taken from the descriptor that names it. The
+// old file is never opened: the rename never writes through it, and an open
+// would break a reader's lease or wake a watcher.
 bool ExistingTargetWritable(const PlacedFile& place, struct stat& existing) {
   FileDescriptor entry = OpenEntry(place.Directory.Get(), place.Name);
   if (!entry.IsOpen() || fstat(entry.Get(), &existing) != 0 || !S_ISREG(existing.st_mode)) return false;
-  FileDescriptor writable(
-      openat(place.Directory.Get(), place.Name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat opened {};
-  if (!writable.IsOpen() || fstat(writable.Get(), &opened) != 0) return false;
-  return opened.st_dev == existing.st_dev && opened.st_ino == existing.st_ino;
+  return faccessat(place.Directory.Get(), place.Name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The replacement keeps the old file's owner and group where the user may
@@ -207,7 +209,7 @@ void SyncDirectory(int directory) {
 
 }  // namespace
 
-std::optional<std::string> ResolveDosPath(std::string_view dos_path, bool for_create) {
+std::optional<std::string> ResolveDosPath(std::string_view dos_path) {
   if (dos_path.find('\0') != std::string_view::npos) return std::nullopt;
   bool drive = dos_path.size() >= 2 && IsAsciiLetter(dos_path[0]) && dos_path[1] == ':';
   bool rooted = !drive && !dos_path.empty() && IsSeparator(dos_path[0]);
@@ -221,54 +223,31 @@ std::optional<std::string> ResolveDosPath(std::string_view dos_path, bool for_cr
   std::vector<std::string_view> components = SplitComponents(dos_path);
   for (std::size_t i = 0; i < components.size(); ++i) {
     std::optional<std::string> next = MatchEntry(base, components[i]);
-    if (!next && for_create && i + 1 == components.size()) next = Join(base, components[i]);
     if (!next) return std::nullopt;
     base = std::move(*next);
   }
   return base;
 }
 
-std::optional<InputFile> InputFile::Open(std::string_view dos_path, Mode mode) {
-  std::optional<std::string> path = ResolveDosPath(dos_path, false);
+std::optional<InputFile> InputFile::Open(std::string_view dos_path) {
+  std::optional<std::string> path = ResolveDosPath(dos_path);
   if (!path) return std::nullopt;
-  int fd = open(path->c_str(), (mode == Mode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  FileDescriptor fd(open(path->c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
-    return std::nullopt;
-  }
-  return InputFile(fd, dos_path);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_), dos_path_(std::move(other.dos_path_)) {
-  other.fd_ = -1;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = other.fd_;
-    dos_path_ = std::move(other.dos_path_);
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-InputFile::~InputFile() {
-  if (fd_ >= 0) close(fd_);
+  if (!fd.IsOpen() || fstat(fd.Get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+  return InputFile(std::move(fd), dos_path);
 }
 
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
   for (;;) {
-    ssize_t got = read(fd_, buffer, size);
+    ssize_t got = read(fd_.Get(), buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) throw FatalError(FatalErrorCode::kReadFile, dos_path_);
   }
 }
 
 void InputFile::Seek(std::uint64_t offset) {
-  if (offset > static_cast<std::uint64_t>(LLONG_MAX) || lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+  if (offset > static_cast<std::uint64_t>(LLONG_MAX) || lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
     throw FatalError(FatalErrorCode::kReadFile, dos_path_);
   }
 }
@@ -321,9 +300,9 @@ InputFile::UpdateOpen InputFile::OpenForUpdate(std::string_view dos_path, std::o
   struct stat info {};
   if (!opened.IsOpen()) return UpdateOpen::kCannotOpen;
   if (fstat(opened.Get(), &info) != 0 || info.st_dev != found.st_dev || info.st_ino != found.st_ino) {
-    return UpdateOpen::kNotRegular;  // swapped since it was looked at
+    return UpdateOpen::kNotRegular;  // swapped since it was looked at: whatever it is, not what was checked
   }
-  file = InputFile(opened.Release(), dos_path);
+  file = InputFile(std::move(opened), dos_path);
   return UpdateOpen::kOpened;
 }
 

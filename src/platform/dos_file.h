@@ -32,9 +32,8 @@
 
 namespace qz {
 
-// The host path of a DOS path, or nothing when it cannot be reached. With
-// `for_create`, the last component may be missing.
-std::optional<std::string> ResolveDosPath(std::string_view dos_path, bool for_create);
+// The host path of a DOS path, or nothing when it cannot be reached.
+std::optional<std::string> ResolveDosPath(std::string_view dos_path);
 
 // Where a DOS path leads by the link rule above: the directory that holds the
 // file (a descriptor that only names it) and the file's name there. The name
@@ -56,30 +55,30 @@ FileDescriptor OpenDosDirectory(std::string_view dos_path);
 // "Unable to read file: " and the DOS name.
 class InputFile : public ByteSource {
  public:
-  enum class Mode { kRead, kReadWrite };
-
-  static std::optional<InputFile> Open(std::string_view dos_path, Mode mode);
+  // Opens for reading; nothing when the file cannot be reached or opened.
+  static std::optional<InputFile> Open(std::string_view dos_path);
 
   // Opens for reading and writing a file the tool keeps and later replaces,
   // by the link rule. kNotRegular: something that is no regular file (a FIFO,
   // a device, a socket, a directory) stands in its place; it is never opened,
-  // so no open can block or act on a device.
+  // so no open can block or act on a device; it is also what a file that was
+  // swapped between the look and the open gives.
   enum class UpdateOpen { kOpened, kCannotOpen, kNotRegular };
   static UpdateOpen OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file);
 
-  InputFile(InputFile&& other) noexcept;
-  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(InputFile&&) noexcept = default;
+  InputFile& operator=(InputFile&&) noexcept = default;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
-  ~InputFile() override;
+  ~InputFile() override = default;
 
   std::size_t Read(char* buffer, std::size_t size) override;
   void Seek(std::uint64_t offset) override;
 
  private:
-  InputFile(int fd, std::string_view dos_path) : fd_(fd), dos_path_(dos_path) {}
+  InputFile(FileDescriptor fd, std::string_view dos_path) : fd_(std::move(fd)), dos_path_(dos_path) {}
 
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string dos_path_;
 };
 

@@ -42,8 +42,18 @@ void Arm(int directory, const std::string& name) {
 
 void Disarm() { armed_temporary.Armed = 0; }
 
-extern "C" void RemoveTemporaryAndExit(int signal_number) {
+// After the clean-up the process dies of the signal itself, as it would have
+// without the handler, so that a shell sees 128 plus the signal number and a
+// batch interrupted by Ctrl-C stops too; the _exit only runs should the
+// signal be caught again.
+extern "C" void RemoveTemporaryAndStop(int signal_number) {
   if (armed_temporary.Armed) unlinkat(armed_temporary.Directory, armed_temporary.Name, 0);
+  signal(signal_number, SIG_DFL);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(signal_number);
   _exit(128 + signal_number);
 }
 
@@ -70,11 +80,12 @@ class StopSignalsHeld {
   sigset_t previous_;
 };
 
-// 64 random bits; should the kernel's source fail, a mix of the clock and a
-// counter, which is still no name another account can plant ahead.
+// 64 random bits; should the kernel's source fail or not be ready yet (early
+// at boot), a mix of the clock and a counter, which is still no name another
+// account can plant ahead.
 std::uint64_t RandomBits() {
   std::uint64_t bits = 0;
-  if (getrandom(&bits, sizeof bits, 0) == static_cast<ssize_t>(sizeof bits)) return bits;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
   static std::uint64_t counter = 0;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -164,9 +175,14 @@ bool TemporaryFile::RenameTo(const std::string& name) {
 
 void InstallStopSignalHandlers() {
   struct sigaction action {};
-  action.sa_handler = RemoveTemporaryAndExit;
+  action.sa_handler = RemoveTemporaryAndStop;
   action.sa_mask = StopSignalSet();
-  for (int signal_number : kStopSignals) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : kStopSignals) {
+    struct sigaction inherited {};
+    sigaction(signal_number, nullptr, &inherited);
+    if (inherited.sa_handler == SIG_IGN) continue;  // a run under nohup goes on through a hang-up
+    sigaction(signal_number, &action, nullptr);
+  }
 }
 
 void RemoveLeftoverTemporaries(int directory) {

@@ -5,7 +5,8 @@
 // over that file when it is whole.
 //
 // At most one exists at a time. While it does, SIGINT, SIGTERM and SIGHUP
-// remove it before the process ends with exit code 128 plus the signal number.
+// remove it before the process ends by the signal (exit code 128 plus the
+// signal number to a shell).
 // What kill -9 or a power cut leaves behind, a later run removes: see
 // RemoveLeftoverTemporaries.
 #pragma once
@@ -48,7 +49,8 @@ class TemporaryFile {
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary file that exists at
-// the time and end the process with exit code 128 plus the signal number.
+// the time and then end the process by that signal. A signal the process was
+// started with ignored (nohup, a background job) stays ignored.
 void InstallStopSignalHandlers();
 
 // Removes from the directory (a descriptor open for reading) the temporary

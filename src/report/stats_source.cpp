@@ -54,7 +54,7 @@ StatsSource ReadStatsSource(const std::string& host_path) {
 StatsSource ReadHostStatsSource(HostConfiguration& host) {
   ReadHostConfiguration(host);
   std::string dos_path = StatsFileDosPath(host);
-  std::optional<std::string> host_path = ResolveDosPath(dos_path, false);
+  std::optional<std::string> host_path = ResolveDosPath(dos_path);
   if (!host_path) throw ReportError(dos_path + ": no such file");
   // Reached as qzlogans reaches the file it keeps, by the link rule.
   std::optional<PlacedFile> place = PlaceDosPath(dos_path);

@@ -22,7 +22,7 @@ class LogTest : public ::testing::Test {
   void OpenLogBytes(std::string_view bytes) {
     dir_.Write("QZ.LOG", bytes);
     log_.File.reset();
-    std::optional<InputFile> file = InputFile::Open(dir_.PathOf("QZ.LOG"), InputFile::Mode::kRead);
+    std::optional<InputFile> file = InputFile::Open(dir_.PathOf("QZ.LOG"));
     ASSERT_TRUE(file.has_value());
     log_.File.emplace(std::move(*file), kLogLineWidth);
   }

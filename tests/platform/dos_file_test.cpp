@@ -1,6 +1,7 @@
 #include "platform/dos_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 // The whole contents of a file opened through the DOS file layer, or
 // nothing when it does not open.
 std::optional<std::string> ReadThrough(const std::string& dos_path) {
-  std::optional<InputFile> file = InputFile::Open(dos_path, InputFile::Mode::kRead);
+  std::optional<InputFile> file = InputFile::Open(dos_path);
   if (!file) return std::nullopt;
   std::string contents;
   char buffer[256];
@@ -158,9 +159,9 @@ TEST_F(DosFileLayer, MissingFilesAndDirectoriesDoNotOpen) {
 }
 
 TEST_F(DosFileLayer, DirectoryNeverOpensAsAFile) {
-  EXPECT_FALSE(InputFile::Open(Dos("Bbs"), InputFile::Mode::kRead).has_value());
-  EXPECT_FALSE(InputFile::Open(Dos("Bbs") + "\\DATA\\", InputFile::Mode::kRead).has_value());
-  EXPECT_FALSE(InputFile::Open(Dos("Bbs") + "\\DATA", InputFile::Mode::kReadWrite).has_value());
+  EXPECT_FALSE(InputFile::Open(Dos("Bbs")).has_value());
+  EXPECT_FALSE(InputFile::Open(Dos("Bbs") + "\\DATA\\").has_value());
+  EXPECT_FALSE(InputFile::Open(Dos("Bbs") + "\\DATA").has_value());
   EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\DATA", "x", false));
   EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\", "x", false));  // an empty file name names the directory
   EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"Data", "QZ.LOG"}));
@@ -172,11 +173,16 @@ TEST_F(DosFileLayer, CreateMakesTheMissingLastComponentWithTheNameAsGiven) {
   EXPECT_EQ(host_.List("Bbs/Data"), (std::vector<std::string>{"Node.Cnf", "QzLogDta.ab"}));
   EXPECT_EQ(host_.Read("Bbs/Data/QzLogDta.ab"), "new");
 
-  std::optional<std::string> resolved = ResolveDosPath(Dos("Bbs") + "\\DATA\\New File", true);
-  ASSERT_TRUE(resolved.has_value());
-  EXPECT_EQ(fs::path(*resolved).filename(), "New File");
-  EXPECT_TRUE(fs::equivalent(fs::path(*resolved).parent_path(), host_.PathOf("Bbs/Data")));
-  EXPECT_FALSE(ResolveDosPath(Dos("Bbs") + "\\DATA\\New File", false).has_value());
+  std::optional<PlacedFile> placed = PlaceDosPath(Dos("Bbs") + "\\DATA\\New File");
+  ASSERT_TRUE(placed.has_value());
+  EXPECT_EQ(placed->Name, "New File");
+  EXPECT_FALSE(placed->Exists);
+  struct stat directory {};
+  ASSERT_EQ(fstat(placed->Directory.Get(), &directory), 0);
+  struct stat data {};
+  ASSERT_EQ(stat(host_.PathOf("Bbs/Data").c_str(), &data), 0);
+  EXPECT_EQ(directory.st_ino, data.st_ino);  // the directory found case-blind
+  EXPECT_FALSE(ResolveDosPath(Dos("Bbs") + "\\DATA\\New File").has_value());
 }
 
 TEST_F(DosFileLayer, CreateReplacesAnExistingCaseVariant) {
@@ -189,7 +195,7 @@ TEST_F(DosFileLayer, CreateNeverMakesAMissingDirectory) {
   EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\NODIR\\1", "x", false));
   EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\NODIR\\DEEPER\\1", "x", true));
   EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\QZ.LOG\\1", "x", false));
-  EXPECT_FALSE(ResolveDosPath(Dos("Bbs") + "\\NODIR\\1", true).has_value());
+  EXPECT_FALSE(PlaceDosPath(Dos("Bbs") + "\\NODIR\\1").has_value());
   EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"Data", "QZ.LOG"}));
 }
 
@@ -212,7 +218,7 @@ TEST_F(DosFileLayer, ReplaceWritesTheContentsWholeAndLeavesNoTemporaryFile) {
 
 TEST_F(DosFileLayer, InputFileReadsAndSeeksInTheFile) {
   host_.Write("Bbs/Seek.txt", "0123456789");
-  std::optional<InputFile> file = InputFile::Open(Dos("Bbs") + "\\SEEK.TXT", InputFile::Mode::kReadWrite);
+  std::optional<InputFile> file = InputFile::Open(Dos("Bbs") + "\\SEEK.TXT");
   ASSERT_TRUE(file.has_value());
   char buffer[16] = {};
   EXPECT_EQ(file->Read(buffer, 4), 4u);
@@ -264,6 +270,10 @@ TEST_F(PlacedFiles, LinksOfOtherUsersAndLinksThatLeadNowhereAreRefused) {
   ASSERT_EQ(lchown(host_.PathOf("Bbs/Theirs").c_str(), 65534, 65534), 0);
   Link("../Real", "Bbs/TheirDir");
   ASSERT_EQ(lchown(host_.PathOf("Bbs/TheirDir").c_str(), 65534, 65534), 0);
+  // A second name for root's own link, as a system without hard-link
+  // protection lets anyone make: it would carry root's trust elsewhere.
+  Link("../Real/file", "Bbs/RootsLink");
+  ASSERT_EQ(linkat(AT_FDCWD, host_.PathOf("Bbs/RootsLink").c_str(), AT_FDCWD, host_.PathOf("Bbs/Hard").c_str(), 0), 0);
   Link("../Missing/file", "Bbs/Dangling");
   Link("Loop2", "Bbs/Loop1");
   Link("Loop1", "Bbs/Loop2");
@@ -272,7 +282,8 @@ TEST_F(PlacedFiles, LinksOfOtherUsersAndLinksThatLeadNowhereAreRefused) {
   for (int n = 0; n < 40; ++n) Link("Link" + std::to_string(n + 1), "Bbs/Link" + std::to_string(n));
   Link("Target", "Bbs/Link40");
   host_.Write("Bbs/Target", "");
-  for (const char* refused : {"Bbs/THEIRS", "Bbs/TheirDir/file", "Bbs/DANGLING", "Bbs/LOOP1", "Bbs/LINK0"}) {
+  for (const char* refused :
+       {"Bbs/THEIRS", "Bbs/TheirDir/file", "Bbs/HARD", "Bbs/ROOTSLINK", "Bbs/DANGLING", "Bbs/LOOP1", "Bbs/LINK0"}) {
     EXPECT_FALSE(PlaceDosPath(Dos(refused)).has_value()) << refused;
     EXPECT_FALSE(ReplaceDosFile(Dos(refused), "new", false)) << refused;
   }

@@ -386,8 +386,30 @@ TEST(HostileDirectory, AStopSignalEndsTheRunWith128PlusTheSignalAndItsLinesShown
     RunResult done = run.Finish();
     EXPECT_EQ(done.Output, "QZLOG Analyser v4.11\n");  // flushed before the wait
     EXPECT_EQ(done.ExitCode, 128 + signal_number);
+    // Ended by the signal itself, not by an exit code that looks like it: a
+    // shell running the host's batch then stops on Ctrl-C as well.
+    EXPECT_EQ(done.Signal, signal_number);
     EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
   }
+}
+
+// A run started with hang-ups ignored (nohup, a background job of a batch)
+// goes on through one, as it always did.
+TEST(HostileDirectory, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  HeldLock other_run(host.Host().PathOf("DATA"));
+  std::vector<std::string> command = {"/usr/bin/nohup"};
+  for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
+  StartedCommand run(command, HostEnvironment(host.Host()), host.Host().Path());
+  std::this_thread::sleep_for(300ms);
+  kill(run.Pid(), SIGHUP);
+  std::this_thread::sleep_for(100ms);
+  other_run.Release();
+  RunResult done = run.Finish();
+  EXPECT_EQ(done.Output, kCompleteRunOutput);
+  EXPECT_EQ(done.ExitCode, 0);
+  EXPECT_EQ(TakeSnapshot(host.Host()).at("DATA/QZLOGDTA.1"), ReferenceAfterSecondRun().at("DATA/QZLOGDTA.1"));
 }
 
 bool HasTemporary(const TempDir& host, const char* directory) {
@@ -427,6 +449,7 @@ TEST(HostileDirectory, AStopSignalWhileTheStatisticsFileIsWrittenRemovesItsTempo
   RunResult done = traced.Finish();
   EXPECT_EQ(done.Output, kCompleteRunOutput);  // every line up to the stop, flushed
   EXPECT_EQ(done.ExitCode, 128 + SIGTERM);
+  EXPECT_EQ(done.Signal, SIGTERM);
   EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
 }
 

@@ -177,6 +177,7 @@ RunResult StartedCommand::Finish(std::chrono::seconds limit) {
   if (!reaped_) waitpid(pid_, &status_, 0);
   reaped_ = true;
   result.ExitCode = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  result.Signal = WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
   if (!errors_path_.empty()) {
     std::ifstream in(errors_path_, std::ios::binary);
     std::ostringstream bytes;

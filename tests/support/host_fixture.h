@@ -56,7 +56,8 @@ std::string StandardConfig(const std::map<std::string, std::string>& overrides =
 
 struct RunResult {
   std::string Output;  // everything the tool wrote to standard output
-  int ExitCode = -1;
+  int ExitCode = -1;   // 128 plus the signal number when a signal ended it, as a shell shows it
+  int Signal = 0;      // the signal that ended it, if one did
   std::string Errors;  // standard error, when asked for; else it goes to the test's own
 };
 
