@@ -283,8 +283,7 @@ std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
 FileDescriptor OpenDosDirectory(std::string_view dos_path) {
   std::optional<PlacedFile> place = PlaceDosPath(dos_path);
   if (!place || !place->Exists) return FileDescriptor();
-  return FileDescriptor(
-      openat(place->Directory.Get(), place->Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return OpenEntry(place->Directory.Get(), place->Name, O_DIRECTORY);
 }
 
 InputFile::UpdateOpen InputFile::OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file) {

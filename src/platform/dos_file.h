@@ -47,8 +47,8 @@ struct PlacedFile {
 };
 std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path);
 
-// The directory a DOS path names, by the link rule, open for reading (so that
-// it can be listed and locked); not open when it cannot be reached or read.
+// The directory a DOS path names, by the link rule: a descriptor that names it
+// (for the *at calls); not open when it cannot be reached.
 FileDescriptor OpenDosDirectory(std::string_view dos_path);
 
 // An open file of the DOS file layer. A read or seek error stops the run with

@@ -35,8 +35,13 @@ BoundedText<79> StatsFilePath(const RunState& run) {
 // Waits until no other run writes the directories this run writes, then
 // clears what killed runs left there. A run with "/SD:" writes bulletins only.
 void LockDirectories(RunState& run) {
-  if (!run.Settings.StartDateGiven) run.Locks.Add(run.Host.DataDir.View());
-  run.Locks.Add(run.Host.BulletinDir.View());
+  if (!run.Settings.StartDateGiven) {
+    BoundedText<12> lock_name = "QZLOGLCK.";
+    lock_name.Append(run.Host.NodeId.View());
+    run.Locks.Add(run.Host.DataDir.View(), lock_name.View());
+  }
+  // Shared by every node that writes its bulletins here.
+  run.Locks.Add(run.Host.BulletinDir.View(), "QZLOGLCK.BUL");
   if (!run.Locks.LockAll(kLockWait)) throw FatalError(FatalErrorCode::kLockDatafile, StatsFilePath(run).View());
   run.Locks.RemoveLeftoverTemporaries();
 }

@@ -207,7 +207,7 @@ TEST(BulletinFiles, SampleLogGivesAllFourBulletinsByteForByte) {
   ExpectBulletin(host, "3", SampleProtocolBulletin());
   ExpectBulletin(host, "4", SampleSpeedBulletin());
   EXPECT_EQ(host.List(), (std::vector<std::string>{"1", "1.CBS", "2", "2.CBS", "3", "3.CBS", "4", "4.CBS", "QZ.CNF",
-                                                    "QZ.LOG", "QZLOGDTA.1"}));
+                                                    "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
 }
 
 TEST(BulletinFiles, OnlyTheRequestedBulletinsAreWritten) {
@@ -216,7 +216,8 @@ TEST(BulletinFiles, OnlyTheRequestedBulletinsAreWritten) {
   RunResult run = RunInHost(host, {"/s:SPEED"});
   EXPECT_EQ(run.ExitCode, 0);
   ExpectBulletin(host, "SPEED", SampleSpeedBulletin());
-  EXPECT_EQ(host.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "SPEED", "SPEED.CBS"}));
+  EXPECT_EQ(host.List(),
+            (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "SPEED", "SPEED.CBS"}));
 }
 
 TEST(BulletinFiles, ClearScreenPrefixes) {
@@ -362,7 +363,7 @@ TEST(BulletinFiles, MissingBulletinDirStopsTheRunAfterTheStatisticsFileIsSaved) 
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to write file: NOWHERE\\1\n");
   EXPECT_EQ(host.Read("QZLOGDTA.1").size(), 4608u);
-  EXPECT_EQ(host.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+  EXPECT_EQ(host.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1"}));
 }
 
 TEST(BulletinFiles, FailedAnsiFileKeepsEarlierFilesAndWritesNoLaterOnes) {
@@ -377,7 +378,7 @@ TEST(BulletinFiles, FailedAnsiFileKeepsEarlierFilesAndWritesNoLaterOnes) {
   ExpectBulletin(host, "OUT/1", SampleHourBulletin());
   EXPECT_EQ(host.Read("OUT/2"), SampleDayBulletin().Plain);
   EXPECT_EQ(host.Read("OUT/3"), "OLD BULLETIN\r\n");
-  EXPECT_EQ(host.List("OUT"), (std::vector<std::string>{"1", "1.CBS", "2", "2.CBS", "3"}));
+  EXPECT_EQ(host.List("OUT"), (std::vector<std::string>{"1", "1.CBS", "2", "2.CBS", "3", "QZLOGLCK.BUL"}));
   EXPECT_EQ(host.Read("QZLOGDTA.1").size(), 4608u);
 }
 

@@ -68,6 +68,10 @@ class CommandLineRun : public ::testing::Test {
   void ExpectUntouched(const std::string& context) {
     EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG"})) << context;
   }
+  // Nothing written but the lock files of a run that got as far as locking.
+  void ExpectOnlyLockFiles(const std::string& context) {
+    EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGLCK.1", "QZLOGLCK.BUL"})) << context;
+  }
 
   TempDir host_;
 };
@@ -158,7 +162,7 @@ TEST_F(CommandLineRun, ValidStartDateRunsAndNeverWritesTheStatisticsFile) {
     RunResult run = Run({"/SD:" + date, "/S:5"});
     EXPECT_EQ(run.Output, kCompleteRunOutput) << date;
     EXPECT_EQ(run.ExitCode, 0) << date;
-    EXPECT_EQ(host_.List(), (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG"})) << date;
+    EXPECT_EQ(host_.List(), (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG", "QZLOGLCK.BUL"})) << date;
   }
 }
 
@@ -170,7 +174,9 @@ TEST_F(CommandLineRun, UnsetStartDateIsNoStartDate) {
     RunResult run = RunInHost(host, {"/S:5", date});
     EXPECT_EQ(run.Output, kCompleteRunOutput) << date;
     EXPECT_EQ(run.ExitCode, 0) << date;
-    EXPECT_EQ(host.List(), (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1"})) << date;
+    EXPECT_EQ(host.List(),
+              (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}))
+        << date;
   }
 }
 
@@ -179,13 +185,15 @@ TEST_F(CommandLineRun, BulletinNumbersAreUpperCasedAndKeepFiveCharacters) {
   EXPECT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(host_.List(), (std::vector<std::string>{"12345", "12345.CBS", "7", "7.CBS", "ABC", "ABC.CBS", "QZ.CNF",
-                                                    "QZ.LOG", "QZLOGDTA.1", "X.Y.Z", "X.Y.Z.CBS"}));
+                                                    "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "X.Y.Z",
+                                                    "X.Y.Z.CBS"}));
 }
 
 TEST_F(CommandLineRun, LaterSwitchOverwritesAnEarlierOne) {
   RunResult run = Run({"/U:1", "/U:2", "/S:UNSET", "/S:3"});
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"2", "2.CBS", "3", "3.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"2", "2.CBS", "3", "3.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1",
+                                                    "QZLOGLCK.1", "QZLOGLCK.BUL"}));
 }
 
 // An empty number names the bulletin directory itself, which no file can replace.
@@ -193,7 +201,7 @@ TEST_F(CommandLineRun, EmptyBulletinNumberIsRequestedAndCannotBeWritten) {
   RunResult run = Run({"/U:"});
   EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to write file: " + Capitals(host_.Path()) + "\\\n");
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
 }
 
 // The bulletin files of a run with these switches, plain and ANSI.
@@ -242,14 +250,14 @@ TEST_F(CommandLineRun, MissingOtherLogStopsWithItsNameInCapitals) {
   RunResult run = Run({"/S:1", "/L:nolog\\qz.log"});
   EXPECT_EQ(run.Output, kBanner + "Scanning LOG file. Please wait...\n\n[CNF10] Cannot open file: NOLOG\\QZ.LOG\n");
   EXPECT_EQ(run.ExitCode, 0);
-  ExpectUntouched("missing log");
+  ExpectOnlyLockFiles("missing log");
 }
 
 TEST_F(CommandLineRun, EmptyOtherLogNameCannotBeOpened) {
   RunResult run = Run({"/S:1", "/L:"});
   EXPECT_EQ(run.Output, kBanner + "Scanning LOG file. Please wait...\n\n[CNF10] Cannot open file: \n");
   EXPECT_EQ(run.ExitCode, 0);
-  ExpectUntouched("empty log name");
+  ExpectOnlyLockFiles("empty log name");
 }
 
 TEST_F(CommandLineRun, OtherLogNameKeepsSeventySevenCharacters) {
@@ -265,7 +273,7 @@ TEST_F(CommandLineRun, DefaultLogIsQzLogInTheLogDirectory) {
   EXPECT_EQ(run.Output, kBanner + "Scanning LOG file. Please wait...\n\n[CNF10] Cannot open file: " +
                             Capitals(host_.Path()) + "\\QZ.LOG\n");
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZLOGLCK.1", "QZLOGLCK.BUL"}));  // locked before the log
 }
 
 }  // namespace

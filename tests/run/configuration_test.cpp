@@ -118,7 +118,8 @@ TEST(ConfigurationQzpath, QzpathInEveryFormReachesTheHostDirectory) {
     RunResult run = RunTool({"/S:9"}, environment, root.Path());
     EXPECT_EQ(run.Output, kCompleteRunOutput) << environment.at("QZPATH");
     EXPECT_EQ(run.ExitCode, 0) << environment.at("QZPATH");
-    EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}))
+    EXPECT_EQ(root.List("bbs"),
+              (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}))
         << environment.at("QZPATH");
   }
 }
@@ -240,8 +241,8 @@ TEST_F(ConfigurationRun, PathSettingsDecideWhereTheRunReadsAndWrites) {
   RunResult run = RunWith(StandardConfig({{"DD", "bull"}, {"LO", "logs\\"}, {"LR", "data "}, {"LN", "ab7"}}), {"/S:3"});
   EXPECT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(host_.List("Bull"), (std::vector<std::string>{"3", "3.CBS"}));
-  EXPECT_EQ(host_.List("Data "), (std::vector<std::string>{"QZLOGDTA.ab"}));  // NodeId keeps its case
+  EXPECT_EQ(host_.List("Bull"), (std::vector<std::string>{"3", "3.CBS", "QZLOGLCK.BUL"}));
+  EXPECT_EQ(host_.List("Data "), (std::vector<std::string>{"QZLOGDTA.ab", "QZLOGLCK.ab"}));  // NodeId keeps its case
   EXPECT_EQ(host_.List(), (std::vector<std::string>{"Bull", "Data ", "Logs", "QZ.CNF", "QZ.LOG"}));
 }
 
@@ -251,7 +252,7 @@ TEST_F(ConfigurationRun, PathSettingThroughADriveLetter) {
   host_.Write("QZ.CNF", StandardConfig({{"DD", "e:\\out"}, {"LR", "E:"}}));
   RunResult run = RunTool({"/P:4"}, {{"QZPATH", host_.Path()}, {"QZ_DRIVE_E", drive.Path()}}, host_.Path());
   EXPECT_EQ(run.Output, kCompleteRunOutput);
-  EXPECT_EQ(drive.List("out"), (std::vector<std::string>{"4", "4.CBS"}));
+  EXPECT_EQ(drive.List("out"), (std::vector<std::string>{"4", "4.CBS", "QZLOGLCK.BUL"}));
   EXPECT_TRUE(drive.Exists("QZLOGDTA.1"));
 }
 

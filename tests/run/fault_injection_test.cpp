@@ -278,8 +278,9 @@ TEST(FaultInjection, LogThatGrowsWhileItIsReadGivesTheRunOfTheLogAsFarAsItWasRea
   for (const char* name : {"QZLOGDTA.1", "3", "3.CBS", "5", "5.CBS", "6", "6.CBS", "7", "7.CBS"}) {
     EXPECT_EQ(host.Read(name), reference.Read(name)) << name;
   }
-  std::vector<std::string> expected_names = {"3", "3.CBS", "5", "5.CBS", "6", "6.CBS", "7", "7.CBS",
-                                             "QZ.CNF", "QZ.LOG", "QZLOGDTA.1"};
+  std::vector<std::string> expected_names = {"3",      "3.CBS",  "5",          "5.CBS",      "6",          "6.CBS",
+                                             "7",      "7.CBS",  "QZ.CNF",     "QZ.LOG",     "QZLOGDTA.1", "QZLOGLCK.1",
+                                             "QZLOGLCK.BUL"};
   EXPECT_EQ(host.List(), expected_names);
 }
 

@@ -19,7 +19,9 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -235,12 +237,19 @@ TEST(HostileDirectory, AReplacedFileKeepsOnlyItsPermissionBitsAndANewOneFollowsT
 // ---------------------------------------------------------------------------
 // Overlapping runs
 
-// An exclusive lock on a directory, held as another run of the tool holds it.
+// The lock files of a host after its good run.
+const char* const kDataLock = "DATA/QZLOGLCK.1";
+const char* const kBulletinLock = "BULL/QZLOGLCK.BUL";
+
+// A write lock on a lock file, held as another run of the tool holds it.
 class HeldLock {
  public:
-  explicit HeldLock(const std::string& directory) : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_GE(fd_, 0) << directory;
-    EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+  explicit HeldLock(const std::string& lock_file) : fd_(open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    EXPECT_GE(fd_, 0) << lock_file;
+    struct flock whole_file {};
+    whole_file.l_type = F_WRLCK;
+    whole_file.l_whence = SEEK_SET;
+    EXPECT_EQ(fcntl(fd_, F_OFD_SETLKW, &whole_file), 0);
   }
   ~HeldLock() { Release(); }
   HeldLock(const HeldLock&) = delete;
@@ -282,9 +291,9 @@ TEST(HostileDirectory, ARunWaitsForTheRunThatHoldsItsDirectoriesThenReadsWhatIsT
     bool LocksBeforeReading;  // else it has read the log before it waits
   };
   const Case cases[] = {
-      {"the data directory held", "DATA", kBulletins, true},
-      {"the bulletin directory held", "BULL", kBulletins, true},
-      {"the bulletin directory held, a run with a start date: it waits before its first bulletin", "BULL",
+      {"the data directory held", kDataLock, kBulletins, true},
+      {"the bulletin directory held", kBulletinLock, kBulletins, true},
+      {"the bulletin directory held, a run with a start date: it waits before its first bulletin", kBulletinLock,
        {"/U:3", "/D:5", "/S:7", "/SD:03-01"}, false},
   };
   for (const Case& c : cases) {
@@ -314,7 +323,7 @@ TEST(HostileDirectory, ARunThatWaitsAMinuteStopsWithNothingWritten) {
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   Snapshot before = TakeSnapshot(host.Host());
-  HeldLock other_run(host.Host().PathOf("DATA"));
+  HeldLock other_run(host.Host().PathOf(kDataLock));
   auto start = std::chrono::steady_clock::now();
   RunResult run = RunInHost(host.Host(), kBulletins);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 59s);
@@ -323,16 +332,20 @@ TEST(HostileDirectory, ARunThatWaitsAMinuteStopsWithNothingWritten) {
   EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
 }
 
-// The inode numbers of the locks a process holds, from /proc/locks.
+// The inode numbers of the files a process holds locks on, from the lock
+// lines of its descriptors' information in /proc.
 std::vector<ino_t> LockedInodes(pid_t pid) {
   std::vector<ino_t> inodes;
-  std::ifstream locks("/proc/locks");
-  for (std::string line; std::getline(locks, line);) {
-    std::istringstream fields(line);
-    std::string number, kind, mode, access, holder, device;
-    fields >> number >> kind >> mode >> access >> holder >> device;
-    if (kind == "->" || holder != std::to_string(pid)) continue;  // "->": a waiter, not a holder
-    inodes.push_back(static_cast<ino_t>(std::stoull(device.substr(device.rfind(':') + 1))));
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fdinfo")) {
+    std::ifstream info(entry.path());
+    for (std::string line; std::getline(info, line);) {
+      if (!line.starts_with("lock:")) continue;
+      std::istringstream fields(line);
+      std::string word;
+      while (fields >> word && std::count(word.begin(), word.end(), ':') != 2) {
+      }
+      inodes.push_back(static_cast<ino_t>(std::stoull(word.substr(word.rfind(':') + 1))));
+    }
   }
   return inodes;
 }
@@ -343,30 +356,83 @@ ino_t InodeOf(const std::string& path) {
   return info.st_ino;
 }
 
-// Whichever directory is the data directory, a run takes the lock of the one
-// with the lower inode number first: while the other is held, it holds that
-// one and waits.
-TEST(HostileDirectory, ARunTakesItsLocksInTheOrderOfTheDirectoriesInodes) {
+// Whichever is the data directory's, a run takes the lock with the lower
+// inode number first: while the other is held, it holds that one and waits.
+TEST(HostileDirectory, ARunTakesItsLocksInTheOrderOfTheLockFilesInodes) {
   for (bool data_first : {true, false}) {
-    SCOPED_TRACE(data_first ? "the data directory's inode lower" : "the bulletin directory's inode lower");
+    SCOPED_TRACE(data_first ? "the data directory's lock file sorts first" : "the bulletin directory's sorts first");
     TempDir host;
     host.MakeDir("ONE");
     host.MakeDir("TWO");
-    bool one_lower = InodeOf(host.PathOf("ONE")) < InodeOf(host.PathOf("TWO"));
-    std::string lower = one_lower ? "ONE" : "TWO";
-    std::string higher = one_lower ? "TWO" : "ONE";
-    host.Write("QZ.CNF", StandardConfig({{"LR", data_first ? lower : higher}, {"DD", data_first ? higher : lower}}));
     host.Write("QZ.LOG", CrLf(kFirstLog));
-    HeldLock other_run(host.PathOf(higher));
+    host.Write("QZ.CNF", StandardConfig({{"LR", "ONE"}, {"DD", "TWO"}}));
+    ASSERT_EQ(RunInHost(host, kBulletins).Output, kCompleteRunOutput);  // makes the lock files
+    const std::string bulletin_lock = host.PathOf("TWO/QZLOGLCK.BUL");
+    const std::string data_lock = host.PathOf("ONE/QZLOGLCK.1");
+    if ((InodeOf(data_lock) < InodeOf(bulletin_lock)) != data_first) {  // the two files swap their parts
+      fs::rename(data_lock, host.PathOf("ONE/SWAP"));
+      fs::rename(bulletin_lock, data_lock);
+      fs::rename(host.PathOf("ONE/SWAP"), bulletin_lock);
+    }
+    const std::string& lower = data_first ? data_lock : bulletin_lock;
+    const std::string& higher = data_first ? bulletin_lock : data_lock;
+    HeldLock other_run(higher);
     StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host), host.Path());
     std::vector<ino_t> held;
     for (int i = 0; i < 200 && held.empty(); ++i) {
       std::this_thread::sleep_for(5ms);
       held = LockedInodes(run.Pid());
     }
-    EXPECT_EQ(held, std::vector<ino_t>{InodeOf(host.PathOf(lower))});
+    EXPECT_EQ(held, std::vector<ino_t>{InodeOf(lower)});
     other_run.Release();
     EXPECT_EQ(run.Finish().Output, kCompleteRunOutput);
+  }
+}
+
+// A lock any account that may look into a directory can take (one on the
+// directory itself, or a shared lock on a file it may read) must not hold up
+// a run: only those who may write the directory may open its lock file.
+TEST(HostileDirectory, AnotherUserWhoMayOnlyReadTheDirectoriesCannotHoldUpARun) {
+  if (!CanRunAsNobody() || access("/usr/bin/flock", X_OK) != 0) GTEST_SKIP() << "needs root, setpriv and flock";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  chmod(host.Host().Path().c_str(), 0755);
+  std::vector<std::unique_ptr<StartedCommand>> holders;
+  for (const char* held : {"DATA", "BULL", kDataLock, kBulletinLock}) {
+    holders.push_back(std::make_unique<StartedCommand>(
+        AsNobody({"/usr/bin/flock", "--exclusive", "--nonblock", host.Host().PathOf(held), "/bin/sleep", "90"}),
+        std::map<std::string, std::string>{}, host.Host().Path()));
+  }
+  std::this_thread::sleep_for(300ms);
+  auto start = std::chrono::steady_clock::now();
+  RunResult run = RunInHost(host.Host(), kBulletins);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+  EXPECT_EQ(run.Output, kCompleteRunOutput);
+  EXPECT_EQ(run.ExitCode, 0);
+}
+
+// The lock files are made so that exactly those who may write the directory
+// may open them, and they belong to the directory's owner.
+TEST(HostileDirectory, ALockFileMayBeOpenedByThoseWhoMayWriteItsDirectory) {
+  struct Case {
+    mode_t Directory;
+    mode_t LockFile;
+  };
+  const Case cases[] = {{0755, 0600}, {0775, 0660}, {0777, 0666}, {0757, 0606}, {01777, 0600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Directory);
+    TempDir host;
+    host.Write("QZ.CNF", StandardConfig({{"LR", "DATA"}}));
+    host.Write("QZ.LOG", CrLf(kFirstLog));
+    host.MakeDir("DATA");
+    ASSERT_EQ(chown(host.PathOf("DATA").c_str(), kNobody, kNobody), 0);
+    chmod(host.PathOf("DATA").c_str(), c.Directory);
+    ASSERT_EQ(RunInHost(host, {"/U:3"}).Output, kCompleteRunOutput);
+    struct stat lock {};
+    ASSERT_EQ(stat(host.PathOf("DATA/QZLOGLCK.1").c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_mode & 07777, c.LockFile);
+    EXPECT_EQ(lock.st_uid, kNobody);
+    EXPECT_EQ(lock.st_gid, kNobody);
   }
 }
 
@@ -379,7 +445,7 @@ TEST(HostileDirectory, AStopSignalEndsTheRunWith128PlusTheSignalAndItsLinesShown
     PreparedHost host(User::kRoot);
     host.RunFirstAndGrowLog();
     Snapshot before = TakeSnapshot(host.Host());
-    HeldLock other_run(host.Host().PathOf("DATA"));
+    HeldLock other_run(host.Host().PathOf(kDataLock));
     StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host.Host()), host.Host().Path());
     std::this_thread::sleep_for(300ms);
     kill(run.Pid(), signal_number);
@@ -398,7 +464,7 @@ TEST(HostileDirectory, AStopSignalEndsTheRunWith128PlusTheSignalAndItsLinesShown
 TEST(HostileDirectory, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
-  HeldLock other_run(host.Host().PathOf("DATA"));
+  HeldLock other_run(host.Host().PathOf(kDataLock));
   std::vector<std::string> command = {"/usr/bin/nohup"};
   for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
   StartedCommand run(command, HostEnvironment(host.Host()), host.Host().Path());

@@ -227,7 +227,8 @@ TEST_F(RunSequence, AFirstRunReadsTheWholeLogIntoAResetTable) {
   Run();
   EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(" 1-03 23:51").Call(k2400, 10), Day(" 1-04  0:10").Call(k14400, 23),
                                           Day(kNoData), Day(" 1-06  9:30").Call(k9600, 9)})));
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+  EXPECT_EQ(host_.List(),
+            (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
 }
 
 TEST_F(RunSequence, TheStatisticsFileIsNamedByTheNodeIdAsWritten) {
@@ -237,7 +238,8 @@ TEST_F(RunSequence, TheStatisticsFileIsNamedByTheNodeIdAsWritten) {
   WriteLog(log);
   Run();
   EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.ab"}));
+  EXPECT_EQ(host_.List(),
+            (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.ab", "QZLOGLCK.BUL", "QZLOGLCK.ab"}));
   Run();  // found again by the next run
   EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
 }
@@ -507,7 +509,7 @@ TEST_P(StartDate, ReadsFromTheDateIntoAResetTableAndNeverWritesTheStatisticsFile
     if (with_file) {
       EXPECT_EQ(host.Read("QZLOGDTA.1"), old_file);
     }
-    EXPECT_EQ(host.List().size(), 2u + 8u + (with_file ? 1u : 0u));
+    EXPECT_EQ(host.List().size(), 2u + 8u + 1u + (with_file ? 1u : 0u));  // the bulletins' lock file too
   }
 }
 
@@ -551,7 +553,7 @@ TEST_F(RunSequence, AShortStatisticsFileStopsTheRunAndIsLeftUntouched) {
     EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\n\nUnable to read datafile: " + StatsName() + "\n");
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Stats(), damaged);
-    EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+    EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
   }
 }
 
@@ -579,7 +581,7 @@ TEST_F(RunSequence, AStatisticsFileThatCannotBeReplacedStopsTheRunBeforeAnyBulle
   RunResult run = RunInHost(host_, kRunArguments);
   EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to save datafile: " + StatsName() + "\n");
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
   EXPECT_TRUE(host_.List("QZLOGDTA.1").empty());
 }
 
@@ -627,7 +629,7 @@ TEST_F(RunSequence, AnInvalidLineInAFirstRunWritesNothing) {
   WriteLog({" 1-05 ab:00 ANSWER 2400", " 1-05 10:01   PASSWORD OK"});
   RunResult run = RunInHost(host_, kRunArguments);
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
 }
 
 }  // namespace
