@@ -22,6 +22,13 @@ void Remember(StartCandidate& candidate, std::string_view line, std::int32_t day
   candidate = StartCandidate{true, line, day, next_offset};
 }
 
+// The stamp is compared first: nearly every line passed over is lower, and
+// the compare is the fast one, so the date is worked out only for the rare
+// line that is not.
+bool ReachesStart(std::string_view line, const StampText& start_stamp) {
+  return !TextLower(StampOf(line), start_stamp.View()) && CanStartAt(line, DayNumber(line));
+}
+
 }  // namespace
 
 void SkipToFirstDatedLine(LogState& log) {
@@ -39,7 +46,7 @@ void ClampStartStamp(std::string_view line, StampText& start_stamp, std::int32_t
 }
 
 void SkipToStartStamp(LogState& log, const StampText& start_stamp) {
-  while (TextLower(StampOf(log.LineBuffer.View()), start_stamp.View()) && !log.File->AtEnd()) {
+  while (!ReachesStart(log.LineBuffer.View(), start_stamp) && !log.File->AtEnd()) {
     log.LineBuffer.Refer(log.File->ReadLine());
     NormaliseMidnight(log.LineBuffer);
   }
@@ -48,7 +55,7 @@ void SkipToStartStamp(LogState& log, const StampText& start_stamp) {
 void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t start_day_number) {
   StartCandidate reached;      // first line at or after the start stamp, in the latest part holding one
   StartCandidate part_reached; // the same within the current part
-  StartCandidate part_dated;   // first line with a date in the current part
+  StartCandidate part_dated;   // first line a run may start at in the current part
   std::int32_t previous_day = 0;
   LastDate date;  // the whole log is read here, so each day's number is worked out once
 
@@ -65,8 +72,8 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
     }
     if (day != 0) previous_day = day;
     std::uint64_t next_offset = log.File->Offset();
-    if (day != 0 && !part_dated.Found) Remember(part_dated, line, day, next_offset);
-    if (!part_reached.Found && !TextLower(StampOf(line), start_stamp.View())) {
+    if (!part_dated.Found && CanStartAt(line, day)) Remember(part_dated, line, day, next_offset);
+    if (!part_reached.Found && !TextLower(StampOf(line), start_stamp.View()) && CanStartAt(line, day)) {
       Remember(part_reached, line, day, next_offset);
       reached = part_reached;
     }

@@ -25,7 +25,7 @@ using Lines = std::vector<std::string>;
 class SkipToFirstDatedLineTest : public LogTest {};
 
 TEST_F(SkipToFirstDatedLineTest, StopsAtTheFirstLineWhoseFirstDashIsItsThirdCharacter) {
-  OpenLog({"Log opened", "1-05 10:00 single-digit month", "-- 1-05 10:00", "13-45 no date but dated",
+  OpenLog({"Log opened", "1-05 10:00 single-digit month", "-- 1-05 10:00", "A-- log rotated --", "13-45 no date but dated",
            " 1-05 10:00 first", " 1-05 10:01 next"});
   SkipToFirstDatedLine(log_);
   EXPECT_EQ(Buffer(), "13-45 no date but dated");
@@ -150,11 +150,31 @@ TEST_F(SkipToStartStampTest, WhenNoLineReachesTheStartTheLogEndsOnItsLastLine) {
   EXPECT_TRUE(AtEnd());
 }
 
-TEST_F(SkipToStartStampTest, AnUndatedLineSortsAfterEveryStamp) {
-  OpenLog({" 1-04 10:00 a", "Log closed", " 1-05 10:00 b"});
+TEST_F(SkipToStartStampTest, PassesOverEveryLineThatIsNotDatedWithAValidDate) {
+  // Each sorts above the start stamp, or on it, but none moves the kept stamp.
+  OpenLog({" 1-04 10:00 a", "Log closed", "=== new modem", "ATZ", "13-45 dated, no date", " 1-05 10:00",
+           "x1-05 10:00 first dash at column 3 but undated", " 1-05 10:00 b", " 1-05 10:01 c"});
   SkipToFirstDatedLine(log_);
   SkipToStartStamp(log_, StampText(" 1-05 10:00"));
-  EXPECT_EQ(Buffer(), "Log closed");
+  EXPECT_EQ(Buffer(), " 1-05 10:00");  // a dated line shorter than a stamp
+  EXPECT_EQ(NextLine(), "x1-05 10:00 first dash at column 3 but undated");
+
+  OpenLog({" 1-04 10:00 a", "=== new modem", "13-45 dated, no date", " 1-06 10:00 b"});
+  SkipToFirstDatedLine(log_);
+  SkipToStartStamp(log_, StampText(" 1-05 10:00"));
+  EXPECT_EQ(Buffer(), " 1-06 10:00 b");
+
+  // A first run: a first dated line without a valid date is no start either.
+  OpenLog({"Log opened", "13-45 dated, no date", " 1-05 10:00 a"});
+  SkipToFirstDatedLine(log_);
+  SkipToStartStamp(log_, StampText(kBlankSlotMark));
+  EXPECT_EQ(Buffer(), " 1-05 10:00 a");
+
+  OpenLog({" 1-04 10:00 a", "Log closed"});
+  SkipToFirstDatedLine(log_);
+  SkipToStartStamp(log_, StampText(" 1-05 10:00"));
+  EXPECT_EQ(Buffer(), "Log closed");  // none reaches it: the log has ended on its last line
+  EXPECT_TRUE(AtEnd());
 }
 
 // ---- FindStartLine -------------------------------------------------------
@@ -219,6 +239,28 @@ INSTANTIATE_TEST_SUITE_P(
                       " 6-05 10:00 B", nullptr},
         StartLineCase{"OldYearOnly", {"12-30 10:00 A", "12-31 20:00 B"}, "12-31 23:30", kDec31, "12-31 20:00 B",
                       nullptr},
+        StartLineCase{"OnTheStartDayItself", {" 1-05  9:00 A", " 1-05  9:30 B"}, " 1-05 10:00", kJan5, " 1-05  9:30 B",
+                      nullptr},  // 0 days on is not 1 to 182
+        // Only a dated line with a valid date can be the start line.
+        StartLineCase{"UndatedLinesBeforeTheStamp",
+                      {" 1-04  9:00 a", "=== new modem", "ATZ", "13-45 dated, no date", " 1-05 10:00 b", " 1-05 11:00 c"},
+                      " 1-05 10:00", kJan5, " 1-05 10:00 b", " 1-05 11:00 c"},
+        StartLineCase{"UndatedLinesOnlyAfterTheLastDatedLine", {" 1-04  9:00 a", " 1-04  9:30 b", "QZ restarted"},
+                      " 1-05 10:00", kJan5, "QZ restarted", nullptr},
+        StartLineCase{"UndatedLineBeforeANewYear",
+                      {"12-30 10:00 A", "=== new modem", "xx 1-01 undated with a day", " 1-01  0:10 B", " 1-01  5:00 C"},
+                      "12-31 23:30", kDec31, " 1-01  0:10 B", " 1-01  5:00 C"},
+        StartLineCase{"HeaderLikeADatedLine",
+                      {"A-- log rotated --", " 1-05  9:00 a", "A-- log rotated --", " 1-05 10:00 b", " 1-05 11:00 c"},
+                      " 1-05 10:00", kJan5, " 1-05 10:00 b", " 1-05 11:00 c"},
+        // A fall of less than half a year is no turn of the year: one part,
+        // in which a stray later line sorts above the stamp and is reached.
+        StartLineCase{"StrayLaterLine", {" 1-05  9:00 a", " 3-01 10:00 stray", " 1-05  9:30 b", " 1-05 10:00 c"},
+                      " 1-05 10:00", kJan5, " 3-01 10:00 stray", " 1-05  9:30 b"},
+        StartLineCase{"ThirtyFirstBeforeAFirst", {" 5-31 10:00 a", " 5-01 10:00 b", " 5-02 10:00 c"}, " 5-01 12:00",
+                      kJan1 + 120, " 5-31 10:00 a", " 5-01 10:00 b"},
+        StartLineCase{"ThirtyFirstBeforeAFirstNothingReached", {" 5-31 10:00 a", " 5-01 10:00 b", " 5-02 10:00 c"},
+                      " 6-01 12:00", kJan1 + 151, " 5-02 10:00 c", nullptr},
         StartLineCase{"NoDatedLine", {"Log opened", "Log closed"}, " 1-05 10:00", kJan5, "Log closed", nullptr},
         StartLineCase{"EmptyLog", {}, " 1-05 10:00", kJan5, "", nullptr}),
     [](const ::testing::TestParamInfo<StartLineCase>& info) { return std::string(info.param.name); });

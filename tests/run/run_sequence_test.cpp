@@ -278,6 +278,28 @@ TEST_F(RunSequence, ACallWithinTheLastMinuteIsCountedAgainByEveryRun) {
   EXPECT_TRUE(HoldsTable(Stats(), Newest({first, last})));
 }
 
+TEST_F(RunSequence, AnUndatedLineBeforeTheKeptStampIsNeverWhereALaterRunStarts) {
+  // A sysop's note, a restart banner and modem noise, each sorting above
+  // every stamp, stand between the calls; a call is added before each run.
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 1, 5, 10, k2400);
+  log.emplace_back("=== new modem");
+  log.emplace_back("ATZ");
+  AddCall(log, 1, 5, 11, k9600);
+  log.emplace_back("QZ restarted");
+  WriteLog(log);
+  Run();
+  Slot day = Day(AfterCall(1, 5, 11)).Call(k2400, 10).Call(k9600, 11);
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({day})));
+  for (int hour = 12; hour <= 15; ++hour) {
+    AddCall(log, 1, 5, hour, k14400);
+    WriteLog(log);
+    Run();
+    day.Call(k14400, hour).stamp = AfterCall(1, 5, hour);
+    EXPECT_TRUE(HoldsTable(Stats(), Newest({day}))) << "after the call at " << hour;
+  }
+}
+
 TEST_F(RunSequence, ALogThatGrewMoreThan22DaysIsTakenInOverSeveralRuns) {
   auto log_to = [](int last_day) {
     std::vector<std::string> log = {"Log opened"};
