@@ -15,6 +15,12 @@ void PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int
     FindStartLine(log, start_stamp, start_day_number);
   }
   days.CurrentDayNumber = DayNumber(log.LineBuffer.View());
+  // A new log that begins 22 days or more after the start day would find the
+  // window closed at its first line and never be read: its window counts
+  // from its own first day instead.
+  if (DaysBetween(start_day_number, days.CurrentDayNumber) >= kReadingWindowDays) {
+    start_day_number = days.CurrentDayNumber;
+  }
 }
 
 bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number) {

@@ -15,7 +15,8 @@ inline constexpr std::int32_t kReadingWindowDays = 22;
 
 // Puts the open log at the line where the analysis starts, and makes that
 // line's day the current day number. A start date given with "/SD:" may move
-// the start up to the log's first dated line.
+// the start up to the log's first dated line. When the start line lies 22
+// days or more after the start day, the start day becomes the start line's.
 void PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
                  bool start_date_given);
 

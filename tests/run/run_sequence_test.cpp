@@ -344,6 +344,29 @@ TEST_F(RunSequence, ANewLogWithoutTheLastDayAddsItsFirstDayToTheDayCarriedOver) 
                                           Day(AfterCall(1, 6, 12)).Call(k14400, 12)})));
 }
 
+TEST_F(RunSequence, ANewLogBeginning22DaysOrMoreAfterTheKeptDayIsRead) {
+  // January 1 to 3, then a new log from February 10 (day 41) to March 11 (day 70).
+  auto log_of = [](int first, int last) {
+    std::vector<std::string> log = {"Log opened"};
+    for (int n = first; n <= last; ++n) AddCall(log, DateOf(n).month, DateOf(n).day, HourOf(n), SpeedOf(n));
+    return log;
+  };
+  auto day_slot = [](int n) { return Day(AfterCall(DateOf(n).month, DateOf(n).day, HourOf(n))).Call(SpeedOf(n), HourOf(n)); };
+  WriteLog(log_of(1, 3));
+  Run();
+  WriteLog(log_of(41, 70));
+  Run();  // the window counts from February 10: the run reads on to March 4 (day 63)
+  // February 10 goes on in the day carried over, as a new log does.
+  Slot carried = day_slot(41).Call(SpeedOf(3), HourOf(3));
+  std::vector<Slot> slots = {day_slot(2), carried};
+  for (int n = 42; n <= 63; ++n) slots.push_back(day_slot(n));
+  EXPECT_TRUE(HoldsTable(Stats(), Newest(slots)));
+  Run();  // then on from March 4 as usual
+  slots.clear();
+  for (int n = 47; n <= 70; ++n) slots.push_back(day_slot(n));
+  EXPECT_TRUE(HoldsTable(Stats(), Newest(slots)));
+}
+
 TEST_F(RunSequence, DayJumpsOfOneThreeAndMoreThanFiveDays) {
   std::vector<std::string> log = {"Log opened"};
   AddCall(log, 1, 1, 10, k2400);
