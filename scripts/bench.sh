@@ -5,7 +5,7 @@
 # log is read) with all four bulletins. Reports the median wall time and MB/s,
 # the peak resident memory, and for comparison the median times of `wc -l`
 # and `cat file > /dev/null` on the same file, and the median time of a later
-# run (the statistics file in place, nothing new in the log). Each run of the
+# run (the statistics file in place, nothing new in the log, no resume record). Each run of the
 # tool is followed by one of `wc -l` and one of `cat`, and each of those pairs
 # gives a ratio; the medians of the ratios are reported too, since they move
 # far less with the load of the machine than the times do.
@@ -74,10 +74,11 @@ for ((i = 1; i <= runs; i++)); do
   time_references "${tool_times[-1]}" first_wc first_cat
 done
 
-# A later run: the statistics file of the run before in place and nothing new
-# in the log, so the whole log is read to find where reading goes on.
+# A later run: the statistics file of the run before in place, nothing new in
+# the log and no resume record, so the whole log is read to find the start line.
 later_times=()
 for ((i = 1; i <= runs; i++)); do
+  rm -f "$host"/QZLOGPOS.*
   start=$(now)
   QZPATH="$host" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"
   end=$(now)

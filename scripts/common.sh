@@ -19,7 +19,8 @@ need_packages() {
 
 build_base_packages() {
   need_packages g++:/usr/bin/g++ cmake:/usr/bin/cmake make:/usr/bin/make \
-    libcli11-dev:/usr/include/CLI/CLI.hpp nlohmann-json3-dev:/usr/include/nlohmann/json.hpp
+    libcli11-dev:/usr/include/CLI/CLI.hpp nlohmann-json3-dev:/usr/include/nlohmann/json.hpp \
+    zlib1g-dev:/usr/include/zlib.h
 }
 
 # configure_and_build <build dir> [cmake options...]

@@ -137,7 +137,121 @@ std::uint32_t SpeedsAtColumn(std::string_view line) {
   return standing;
 }
 
+// ---- Where the loop stands when the log ends ------------------------------
+// Each read below that may meet the end notes the point a later run goes on
+// from (log/read_point.h): the point of a read due after the end, or, when
+// the last line is unfinished, the point of the read that gave it, so that
+// the line is read again once whole. The tests lie off the path of the usual
+// line: they follow a test for the end that the loop makes anyway, or a line
+// that is rare (an ANSWER line, a transfer block's opening).
+
+bool LastLineUnended(LogState& log) { return log.File->AtEnd() && log.File->LastLineUnended(); }
+
+// The place of a read, as a point takes it.
+struct ReadPlace {
+  ReadPhase Phase;
+  bool LoggedIn;
+  std::size_t Tries = 0;
+  std::size_t Protocol = 0;
+};
+
+// A final point; the first one taken stands. Out of line, so that the reads
+// that may take one build nothing on their way.
+[[gnu::noinline, gnu::cold]] void NoteRead(LogState& log, const DayState& days, ReadPlace place,
+                                           bool before_last_line) {
+  if (log.EndState == EndPointState::kFinal) return;
+  ReadPoint& point = log.End;
+  point = ReadPoint{};
+  point.Phase = place.Phase;
+  point.Tries = static_cast<std::uint8_t>(place.Tries);
+  point.Protocol = static_cast<std::uint8_t>(place.Protocol);
+  point.LoggedIn = place.LoggedIn;
+  point.LoginLine = log.LoginLine.View();
+  point.Offset = before_last_line ? log.File->UnendedLineStart() : log.File->Offset();
+  point.CurrentDayNumber = days.CurrentDayNumber;
+  log.EndState = EndPointState::kFinal;
+}
+
+// The login scan has read the last line: the point of that read when the line
+// is unfinished, else, for now, a pass that begins with the line.
+[[gnu::noinline, gnu::cold]] void NoteScanEnd(LogState& log, const DayState& days) {
+  if (log.File->LastLineUnended()) {
+    NoteRead(log, days, ReadPlace{ReadPhase::kLoginScan, log.LoggedIn}, true);
+  } else {
+    NotePassStart(log, days, EndPointState::kTentative);
+  }
+}
+
+// A block outside a call is opened only by the last line, once the log has
+// ended; one run over the longer log never opens it, so it takes no point.
+void NoteBlockRead(LogState& log, const DayState& days, std::size_t protocol, bool before_last_line) {
+  if (!log.LoggedIn) return;
+  NoteRead(log, days, ReadPlace{ReadPhase::kTransferBlock, true, 0, protocol}, before_last_line);
+}
+
+// Steps 4 and 5 of the login scan: reads the next line; true when the scan
+// returns, at the log's end or with a caller logged in.
+[[gnu::always_inline]] inline bool ScanReadsOn(LogState& log, DayState& days) {
+  ReadLogLine(log, days);
+  if (log.File->AtEnd()) {
+    NoteScanEnd(log, days);
+    return true;
+  }
+  return log.LoggedIn;
+}
+
+// The password search from the line after `tries` lines read; a search taken
+// up again holds no line of its own, and an empty line carries no password.
+void SearchPassword(LogState& log, DayState& days, std::size_t tries) {
+  log.LoggedIn = HasPassword(log.LineBuffer);
+  for (; tries < kPasswordSearchLines && !log.LoggedIn; ++tries) {
+    const ReadPlace place{ReadPhase::kPasswordSearch, false, tries};
+    if (log.File->AtEnd()) NoteRead(log, days, place, false);
+    ReadLogLine(log, days);
+    log.LoggedIn = HasPassword(log.LineBuffer);
+    if (LastLineUnended(log)) NoteRead(log, days, place, true);
+  }
+}
+
+// Step 3.3 of the login scan: a failed search leaves its last line waiting.
+void EndPasswordSearch(LogState& log, DayState& days) {
+  if (!log.LoggedIn) log.LoginLine = log.LineBuffer.View();
+  log.LoginLineChecked = false;
+  if (log.File->AtEnd()) NoteRead(log, days, ReadPlace{ReadPhase::kLoginScan, log.LoggedIn}, false);
+}
+
+// The lines of a transfer block, up to the one naming the protocol again:
+// each counts one file per direction it shows. Inlined into the read loop
+// as it was before a resumed run needed it too: a call per block cost 2 % of
+// a first run in the benchmark.
+[[gnu::always_inline]] inline void ReadTransferBlock(LogState& log, DayState& days, std::size_t protocol,
+                                                std::string_view name) {
+  if (log.File->AtEnd()) NoteBlockRead(log, days, protocol, false);
+  for (;;) {
+    ReadLogLine(log, days);
+    AddTransfers(log.LineBuffer.View(), days.CurrentDay, 1, protocol);
+    bool closed = FirstAt(log.LineBuffer.View(), name, kProtocolColumn);
+    if (log.File->AtEnd()) {
+      bool unended = log.File->LastLineUnended();
+      if (!closed || unended) NoteBlockRead(log, days, protocol, unended);
+      return;
+    }
+    if (closed) return;
+  }
+}
+
 }  // namespace
+
+void NotePassStart(LogState& log, const DayState& days, EndPointState state) {
+  if (log.EndState != EndPointState::kNone) return;
+  log.End = ReadPoint{};
+  log.End.LoggedIn = log.LoggedIn;
+  log.End.Line = log.LineBuffer.View();
+  log.End.LoginLine = log.LoginLine.View();
+  log.End.Offset = log.File->Offset();
+  log.End.CurrentDayNumber = days.CurrentDayNumber;
+  log.EndState = state;
+}
 
 void FindNextLogin(LogState& log, DayState& days) {
   for (;;) {
@@ -147,20 +261,30 @@ void FindNextLogin(LogState& log, DayState& days) {
       log.LoggedIn = true;
       log.LoginLine = log.LineBuffer.View();
       CheckPassword(log, days);
-      if (!log.LoggedIn) log.LoginLine = log.LineBuffer.View();
-      log.LoginLineChecked = false;
+      EndPasswordSearch(log, days);
     }
-    ReadLogLine(log, days);
-    if (log.File->AtEnd() || log.LoggedIn) return;
+    if (ScanReadsOn(log, days)) return;
   }
 }
 
-void CheckPassword(LogState& log, DayState& days) {
-  log.LoggedIn = HasPassword(log.LineBuffer);
-  for (std::size_t tries = 0; tries < kPasswordSearchLines && !log.LoggedIn; ++tries) {
-    ReadLogLine(log, days);
-    log.LoggedIn = HasPassword(log.LineBuffer);
+void CheckPassword(LogState& log, DayState& days) { SearchPassword(log, days, 0); }
+
+ResumedPass FinishInterruptedScan(LogState& log, DayState& days, const ProtocolMatcher& protocols,
+                                  const ReadPoint& point) {
+  switch (point.Phase) {
+    case ReadPhase::kPassStart:
+      return ResumedPass::kNextPass;  // it begins with the line held
+    case ReadPhase::kTransferBlock:
+      ReadTransferBlock(log, days, point.Protocol, protocols.Name(point.Protocol));
+      return ResumedPass::kNextPass;
+    case ReadPhase::kPasswordSearch:
+      SearchPassword(log, days, point.Tries);
+      EndPasswordSearch(log, days);
+      break;
+    case ReadPhase::kLoginScan:
+      break;
   }
+  return ScanReadsOn(log, days) ? ResumedPass::kScanDone : ResumedPass::kScanGoesOn;
 }
 
 void CountConnect(LogState& log, DayRecord& day) {
@@ -197,13 +321,8 @@ void CountTransfers(LogState& log, DayState& days, const ProtocolMatcher& protoc
   std::string_view name = protocols.Name(protocol);
 
   if (FirstAt(log.LineBuffer.View(), "LOG", kProtocolColumn + 1 + name.size())) {
-    // A transfer block: every line up to the one naming the protocol again
-    // counts one file per direction it shows.
-    for (;;) {
-      ReadLogLine(log, days);
-      AddTransfers(log.LineBuffer.View(), days.CurrentDay, 1, protocol);
-      if (FirstAt(log.LineBuffer.View(), name, kProtocolColumn) || log.File->AtEnd()) return;
-    }
+    ReadTransferBlock(log, days, protocol, name);
+    return;
   }
 
   std::string_view line = log.LineBuffer.View();

@@ -5,35 +5,73 @@
 
 namespace qz {
 
-void PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
+bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
                  bool start_date_given) {
   SkipToFirstDatedLine(log);
   ClampStartStamp(log.LineBuffer.View(), start_stamp, start_day_number, start_date_given);
-  if (start_day_number == kNoDayLimit) {
-    SkipToStartStamp(log, start_stamp);
-  } else {
-    FindStartLine(log, start_stamp, start_day_number);
-  }
+  bool found = start_day_number == kNoDayLimit ? SkipToStartStamp(log, start_stamp)
+                                               : FindStartLine(log, start_stamp, start_day_number);
   days.CurrentDayNumber = DayNumber(log.LineBuffer.View());
+  if (found && log.File->AtEnd() && log.File->LastLineUnended()) {
+    // The start line is still being written: the next run reads it again
+    // once whole, as the first line its login scan reads.
+    log.End = ReadPoint{};
+    log.End.Phase = ReadPhase::kLoginScan;
+    log.End.Offset = log.File->UnendedLineStart();
+    log.End.CurrentDayNumber = days.CurrentDayNumber;
+    log.EndState = EndPointState::kFinal;
+  }
   // A new log that begins 22 days or more after the start day would find the
   // window closed at its first line and never be read: its window counts
   // from its own first day instead.
   if (DaysBetween(start_day_number, days.CurrentDayNumber) >= kReadingWindowDays) {
     start_day_number = days.CurrentDayNumber;
   }
+  return found;
+}
+
+void ResumeLog(LogState& log, DayState& days, const ReadPoint& point, std::uint64_t offset) {
+  log.File->Seek(offset);
+  log.LineBuffer = point.Line.View();
+  log.LoginLine = point.LoginLine.View();
+  log.LoginLineChecked = false;
+  log.LoggedIn = point.LoggedIn;
+  days.CurrentDayNumber = point.CurrentDayNumber;
 }
 
 bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number) {
   return start_day_number != kNoDayLimit && DaysBetween(start_day_number, current_day_number) >= kReadingWindowDays;
 }
 
-void ReadLogWindow(LogState& log, DayState& days, std::int32_t start_day_number, const ProtocolTable& protocols) {
+ReadingEnd ReadLogWindow(LogState& log, DayState& days, std::int32_t start_day_number, const ProtocolTable& protocols,
+                         const ReadPoint* resumed) {
   const ProtocolMatcher matcher(protocols);
-  while (!log.File->AtEnd() && !WindowClosed(start_day_number, days.CurrentDayNumber)) {
-    FindNextLogin(log, days);
+  ResumedPass pass = ResumedPass::kNextPass;
+  if (resumed != nullptr) {
+    if (log.File->AtEnd()) {  // nothing new: the loop stands where it stood
+      log.End = *resumed;
+      log.EndState = EndPointState::kFinal;
+    } else {
+      pass = FinishInterruptedScan(log, days, matcher, *resumed);
+    }
+  }
+  // Each operation of a pass has this one call, so that it is inlined here;
+  // a pass taken up again enters it past the tests of its top.
+  for (;; pass = ResumedPass::kNextPass) {
+    if (pass == ResumedPass::kNextPass) {
+      if (log.File->AtEnd() || WindowClosed(start_day_number, days.CurrentDayNumber)) break;
+    }
+    if (pass != ResumedPass::kScanDone) FindNextLogin(log, days);
     CountConnect(log, days.CurrentDay);
     CountTransfers(log, days, matcher);
   }
+  if (!log.File->AtEnd()) return ReadingEnd::kWindow;
+  NotePassStart(log, days, EndPointState::kFinal);
+  // What the last pass counted is counted: a call counted after the point was
+  // taken is not left waiting. A password search under way keeps its ANSWER
+  // line, which it has not yet counted.
+  if (log.End.Phase != ReadPhase::kPasswordSearch) log.End.LoginLine = log.LoginLine.View();
+  return ReadingEnd::kLogEnd;
 }
 
 }  // namespace qz

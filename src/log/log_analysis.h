@@ -13,18 +13,32 @@ namespace qz {
 
 inline constexpr std::int32_t kReadingWindowDays = 22;
 
+// How a run's reading ended. Only a run that read to the log's end leaves a
+// point (LogState::End) for the next run to go on from.
+enum class ReadingEnd : std::uint8_t { kLogEnd = 0, kWindow = 1, kNoStartLine = 2 };
+inline constexpr std::uint8_t kLastReadingEnd = 2;
+
 // Puts the open log at the line where the analysis starts, and makes that
 // line's day the current day number. A start date given with "/SD:" may move
 // the start up to the log's first dated line. When the start line lies 22
 // days or more after the start day, the start day becomes the start line's.
-void PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
+// True when a start line was found; false when the log ended first.
+bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
                  bool start_date_given);
 
 // True once the day reached lies 22 days or more past the start day.
 bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number);
 
+// Instead of PositionLog: puts the open log at `offset` (the point's, or past
+// a line feed there that belongs to the line before) with the loop state and
+// the current day number of the point a previous run ended at.
+void ResumeLog(LogState& log, DayState& days, const ReadPoint& point, std::uint64_t offset);
+
 // Counts calls and transfers pass by pass until the log ends or the window
-// closes; a pass that has begun always completes.
-void ReadLogWindow(LogState& log, DayState& days, std::int32_t start_day_number, const ProtocolTable& protocols);
+// closes; a pass that has begun always completes. With `resumed`, the pass
+// that point's run left is finished first. At the log's end, LogState::End
+// is where the loop stands.
+ReadingEnd ReadLogWindow(LogState& log, DayState& days, std::int32_t start_day_number, const ProtocolTable& protocols,
+                         const ReadPoint* resumed = nullptr);
 
 }  // namespace qz

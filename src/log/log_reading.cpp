@@ -45,14 +45,16 @@ void ClampStartStamp(std::string_view line, StampText& start_stamp, std::int32_t
   }
 }
 
-void SkipToStartStamp(LogState& log, const StampText& start_stamp) {
-  while (!ReachesStart(log.LineBuffer.View(), start_stamp) && !log.File->AtEnd()) {
+bool SkipToStartStamp(LogState& log, const StampText& start_stamp) {
+  for (;;) {
+    if (ReachesStart(log.LineBuffer.View(), start_stamp)) return true;
+    if (log.File->AtEnd()) return false;
     log.LineBuffer.Refer(log.File->ReadLine());
     NormaliseMidnight(log.LineBuffer);
   }
 }
 
-void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t start_day_number) {
+bool FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t start_day_number) {
   StartCandidate reached;      // first line at or after the start stamp, in the latest part holding one
   StartCandidate part_reached; // the same within the current part
   StartCandidate part_dated;   // first line a run may start at in the current part
@@ -87,9 +89,10 @@ void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
     std::int32_t ahead = DaysBetween(start_day_number, part_dated.Day);
     if (ahead >= 1 && ahead <= kHalfYear) start = &part_dated;
   }
-  if (start == nullptr) return;  // the log has ended on its last line
+  if (start == nullptr) return false;  // the log has ended on its last line
   log.LineBuffer = start->Line.View();
   log.File->Seek(start->NextOffset);
+  return true;
 }
 
 std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last) {

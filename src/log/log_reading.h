@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "log/log_line.h"
+#include "log/read_point.h"
 #include "platform/text_file.h"
 #include "stats/day_record.h"
 #include "stats/day_table.h"
@@ -36,6 +37,9 @@ struct LogState {
   bool LoginLineChecked = false;
   bool LoggedIn = false;
   LastDate Date;
+  // Where the loop stood when the log ended, for the next run to go on from.
+  ReadPoint End;
+  EndPointState EndState = EndPointState::kNone;
 };
 
 // True when the line's first "-" is its third character.
@@ -100,7 +104,8 @@ void ClampStartStamp(std::string_view line, StampText& start_stamp, std::int32_t
 // Leaves in LineBuffer the first line, from the one there now, that a run may
 // start at (CanStartAt) and whose stamp is not lower than the start stamp; or,
 // when none is, the last line of the log.
-void SkipToStartStamp(LogState& log, const StampText& start_stamp);
+// True when such a line was found.
+bool SkipToStartStamp(LogState& log, const StampText& start_stamp);
 
 // The same for a start that is a date, aware of the turn of the year: the log
 // is taken in year parts (a part begins where the date falls by more than half
@@ -108,7 +113,8 @@ void SkipToStartStamp(LogState& log, const StampText& start_stamp);
 // at that is not lower than the start stamp, in the last part that has one; else the first dated line of
 // the last part when it lies 1 to 182 days after the start day; else as
 // SkipToStartStamp leaves it. The log is read once and then positioned back.
-void FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t start_day_number);
+// True when one of the first two was found.
+bool FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t start_day_number);
 
 // Reads the next line into LineBuffer, normalises it, moves the days on, and
 // keeps the stamp of a dated line as the current day's stamp. Every line of

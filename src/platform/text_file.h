@@ -21,6 +21,8 @@ class TextFile {
   [[gnu::always_inline]] bool AtEnd() { return reader_.AtEnd(); }
   std::uint64_t Offset() const { return reader_.Offset(); }
   void Seek(std::uint64_t offset) { reader_.Seek(offset); }
+  bool LastLineUnended() const { return reader_.LastLineUnended(); }
+  std::uint64_t UnendedLineStart() const { return reader_.UnendedLineStart(); }
 
  private:
   InputFile file_;

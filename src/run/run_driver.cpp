@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "bulletin/bulletin_recipe.h"
 #include "config/config_error.h"
 #include "log/log_analysis.h"
+#include "log/resume_record.h"
 #include "platform/temporary_file.h"
 #include "run/run_state.h"
 #include "stats/day_number.h"
@@ -22,15 +24,19 @@ void InitialiseRun(RunState& run) {
   run.Settings.LogFileName.Append("QZ.LOG");
   run.StatsFileName = "QZLOGDTA.";
   run.StatsFileName.Append(run.Host.NodeId.View());
+  run.ResumeFileName = "QZLOGPOS.";
+  run.ResumeFileName.Append(run.Host.NodeId.View());
   run.StartStamp = kUnset;
   ClearDayRecord(run.Days.CurrentDay, kBlankSlotMark);
 }
 
-BoundedText<79> StatsFilePath(const RunState& run) {
+BoundedText<79> DataFilePath(const RunState& run, const BoundedText<12>& name) {
   BoundedText<79> path = run.Host.DataDir.View();
-  path.Append(run.StatsFileName.View());
+  path.Append(name.View());
   return path;
 }
+
+BoundedText<79> StatsFilePath(const RunState& run) { return DataFilePath(run, run.StatsFileName); }
 
 // Waits until no other run writes the directories this run writes, then
 // clears what killed runs left there. A run with "/SD:" writes bulletins only.
@@ -51,9 +57,23 @@ void LockDirectories(RunState& run) {
 void ReadLog(RunState& run, std::ostream& out) {
   out << "Scanning LOG file. Please wait..." << std::endl;
   OpenTextForReading(run.Log.File, run.Settings.LogFileName.View(), kLogLineWidth);
-  PositionLog(run.Log, run.Days, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
+  // A run with "/SD:" reads from its date; any other goes on where the last
+  // run stopped when the resume record is sound, and else finds its start.
+  std::optional<ResumePlace> place;
+  if (!run.Settings.StartDateGiven) {
+    place = FindResumePlace(DataFilePath(run, run.ResumeFileName).View(), run.Days.Table,
+                            run.Settings.LogFileName.View());
+  }
+  bool found = true;
+  if (place) {
+    ResumeLog(run.Log, run.Days, place->Point, place->Offset);
+  } else {
+    found = PositionLog(run.Log, run.Days, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
+  }
   out << "Reading LOG file. Please wait..." << std::endl;
-  ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols);
+  run.Reading =
+      ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols, place ? &place->Point : nullptr);
+  if (!found) run.Reading = ReadingEnd::kNoStartLine;
   run.Log.File.reset();
   run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
 }
@@ -101,7 +121,12 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
 
   if (run.Settings.StartDateGiven) LockDirectories(run);
   out << "Writing output files." << std::endl;
-  if (!run.Settings.StartDateGiven) SaveDayTable(run.Days.Table, StatsFilePath(run).View());
+  if (!run.Settings.StartDateGiven) {
+    SaveDayTable(run.Days.Table, StatsFilePath(run).View());
+    // Not written, the old record stays, and it fits only the old table.
+    SaveResumeRecord(DataFilePath(run, run.ResumeFileName).View(), run.Reading, run.Log.End, run.Days.Table,
+                     run.Settings.LogFileName.View());
+  }
   WriteBulletins(run);
 }
 

@@ -6,6 +6,7 @@
 #include "bulletin/bulletin_recipe.h"
 #include "bulletin/page.h"
 #include "config/host_configuration.h"
+#include "log/log_analysis.h"
 #include "log/log_reading.h"
 #include "platform/directory_lock.h"
 #include "run/command_line.h"
@@ -17,10 +18,12 @@ struct RunState {
   HostConfiguration Host;
   RunSettings Settings;
   BoundedText<12> StatsFileName;  // "QZLOGDTA." and the node id
+  BoundedText<12> ResumeFileName;  // "QZLOGPOS." and the node id
   StampText StartStamp = kUnset;      // the "/SD:" text, then the stamp reading starts from
   std::int32_t StartDayNumber = 0;
   DayState Days;
   LogState Log;
+  ReadingEnd Reading = ReadingEnd::kLogEnd;  // how the reading ended
   BulletinData Bulletins;  // captions, totals and bar lengths for every bulletin
   BulletinPage TextPage;
   FinishedPage PlainPage;  // TextPage finished: markers removed

@@ -98,7 +98,9 @@ std::string_view LineReader::ReadOtherLine() {
 
 // A line that runs past the buffer's end, or up to a Ctrl-Z or the file's end.
 std::string_view LineReader::ReadLongLine() {
+  const std::uint64_t start = Offset();
   std::size_t length = 0;
+  bool ended = false;  // by a carriage return or a Ctrl-Z
   while (pos_ != end_ || Fill()) {
     bool has_return = next_return_ < return_count_;
     std::size_t stop = has_return ? returns_[next_return_] : ctrl_z_;
@@ -110,9 +112,17 @@ std::string_view LineReader::ReadLongLine() {
       ++next_return_;
       ++pos_;
       SkipLineFeedAfterReturn();
+      ended = true;
       break;
     }
-    if (ctrl_z_ != end_) break;  // the Ctrl-Z ends the file
+    if (ctrl_z_ != end_) {  // the Ctrl-Z ends the file
+      ended = true;
+      break;
+    }
+  }
+  if (!ended) {
+    unended_ = true;
+    unended_start_ = start;
   }
   return {line_.data(), length};
 }

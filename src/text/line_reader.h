@@ -56,6 +56,13 @@ class LineReader {
   std::uint64_t Offset() const { return buffer_offset_ + pos_; }
   void Seek(std::uint64_t offset);
 
+  // True once a line has been handed out that ran to the physical end of the
+  // file, with neither a carriage return nor a Ctrl-Z after it: the file's
+  // last line, perhaps still being written (a Seek back does not change that).
+  // UnendedLineStart is the offset it began at.
+  bool LastLineUnended() const { return unended_; }
+  std::uint64_t UnendedLineStart() const { return unended_start_; }
+
  private:
   bool Fill();
   void IndexReturns();
@@ -79,6 +86,8 @@ class LineReader {
   std::size_t whole_lines_ = 0;  // returns with a byte after their line end, as ReadLine hands them out
   std::size_t next_return_ = 0;
   std::array<char, kMaxWidth> line_{};
+  bool unended_ = false;
+  std::uint64_t unended_start_ = 0;
 };
 
 }  // namespace qz

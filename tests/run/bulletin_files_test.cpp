@@ -207,7 +207,8 @@ TEST(BulletinFiles, SampleLogGivesAllFourBulletinsByteForByte) {
   ExpectBulletin(host, "3", SampleProtocolBulletin());
   ExpectBulletin(host, "4", SampleSpeedBulletin());
   EXPECT_EQ(host.List(), (std::vector<std::string>{"1", "1.CBS", "2", "2.CBS", "3", "3.CBS", "4", "4.CBS", "QZ.CNF",
-                                                    "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
+                                                    "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
+                                                    "QZLOGPOS.1"}));
 }
 
 TEST(BulletinFiles, OnlyTheRequestedBulletinsAreWritten) {
@@ -217,7 +218,8 @@ TEST(BulletinFiles, OnlyTheRequestedBulletinsAreWritten) {
   EXPECT_EQ(run.ExitCode, 0);
   ExpectBulletin(host, "SPEED", SampleSpeedBulletin());
   EXPECT_EQ(host.List(),
-            (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "SPEED", "SPEED.CBS"}));
+            (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1",
+                                      "SPEED", "SPEED.CBS"}));
 }
 
 TEST(BulletinFiles, ClearScreenPrefixes) {
@@ -363,7 +365,7 @@ TEST(BulletinFiles, MissingBulletinDirStopsTheRunAfterTheStatisticsFileIsSaved) 
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to write file: NOWHERE\\1\n");
   EXPECT_EQ(host.Read("QZLOGDTA.1").size(), 4608u);
-  EXPECT_EQ(host.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1"}));
+  EXPECT_EQ(host.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGPOS.1"}));
 }
 
 TEST(BulletinFiles, FailedAnsiFileKeepsEarlierFilesAndWritesNoLaterOnes) {

@@ -175,7 +175,8 @@ TEST_F(CommandLineRun, UnsetStartDateIsNoStartDate) {
     EXPECT_EQ(run.Output, kCompleteRunOutput) << date;
     EXPECT_EQ(run.ExitCode, 0) << date;
     EXPECT_EQ(host.List(),
-              (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}))
+              (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
+                                        "QZLOGPOS.1"}))
         << date;
   }
 }
@@ -185,7 +186,8 @@ TEST_F(CommandLineRun, BulletinNumbersAreUpperCasedAndKeepFiveCharacters) {
   EXPECT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(host_.List(), (std::vector<std::string>{"12345", "12345.CBS", "7", "7.CBS", "ABC", "ABC.CBS", "QZ.CNF",
-                                                    "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "X.Y.Z",
+                                                    "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
+                                                    "QZLOGPOS.1", "X.Y.Z",
                                                     "X.Y.Z.CBS"}));
 }
 
@@ -193,7 +195,7 @@ TEST_F(CommandLineRun, LaterSwitchOverwritesAnEarlierOne) {
   RunResult run = Run({"/U:1", "/U:2", "/S:UNSET", "/S:3"});
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(host_.List(), (std::vector<std::string>{"2", "2.CBS", "3", "3.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1",
-                                                    "QZLOGLCK.1", "QZLOGLCK.BUL"}));
+                                                    "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"}));
 }
 
 // An empty number names the bulletin directory itself, which no file can replace.
@@ -201,7 +203,8 @@ TEST_F(CommandLineRun, EmptyBulletinNumberIsRequestedAndCannotBeWritten) {
   RunResult run = Run({"/U:"});
   EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to write file: " + Capitals(host_.Path()) + "\\\n");
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
+                                                    "QZLOGPOS.1"}));
 }
 
 // The bulletin files of a run with these switches, plain and ANSI.

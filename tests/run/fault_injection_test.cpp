@@ -49,7 +49,7 @@ TEST(FaultInjectionReference, TheSecondRunWouldRewriteTheStatisticsFileAndEveryB
   std::vector<std::string> changed = Differences(before, ReferenceAfterSecondRun());
   EXPECT_EQ(changed, (std::vector<std::string>{"changed BULL/3", "changed BULL/3.CBS", "changed BULL/5",
                                                "changed BULL/5.CBS", "changed BULL/7", "changed BULL/7.CBS",
-                                               "changed DATA/QZLOGDTA.1"}));
+                                               "changed DATA/QZLOGDTA.1", "changed DATA/QZLOGPOS.1"}));
 }
 
 // A fault set up on the prepared host after its good run, and what must follow.
@@ -103,6 +103,9 @@ TEST(FaultInjection, UnreadableOrWriteProtectedFilesForAnUnprivilegedUser) {
       {"statistics file write-protected",
        [](const TempDir& host) { Chmod(host, "DATA/QZLOGDTA.1", P::owner_read | P::group_read | P::others_read); },
        kCannotSave, 1, &kNothing},
+      {"resume record write-protected: the run ends as usual, and the record stays as it was",
+       [](const TempDir& host) { Chmod(host, "DATA/QZLOGPOS.1", P::owner_read | P::group_read | P::others_read); },
+       kCompleteRunOutput, 0, &kAllButRecord},
       {"BulletinDir unreadable", [](const TempDir& host) { Chmod(host, "BULL", P::none); }, kCannotWrite3, 1,
        &kStats},
       {"BulletinDir not writable",
@@ -280,7 +283,7 @@ TEST(FaultInjection, LogThatGrowsWhileItIsReadGivesTheRunOfTheLogAsFarAsItWasRea
   }
   std::vector<std::string> expected_names = {"3",      "3.CBS",  "5",          "5.CBS",      "6",          "6.CBS",
                                              "7",      "7.CBS",  "QZ.CNF",     "QZ.LOG",     "QZLOGDTA.1", "QZLOGLCK.1",
-                                             "QZLOGLCK.BUL"};
+                                             "QZLOGLCK.BUL", "QZLOGPOS.1"};
   EXPECT_EQ(host.List(), expected_names);
 }
 

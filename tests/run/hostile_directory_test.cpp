@@ -42,7 +42,7 @@ const std::string kCannotWrite3 = Output("\nUnable to write file: BULL\\3\n");
 const std::string kCannotWrite3Cbs = Output("\nUnable to write file: BULL\\3.CBS\n");
 const std::string kCannotReadDatafile = "QZLOG Analyser v4.11\n\nUnable to read datafile: DATA\\QZLOGDTA.1\n";
 const std::vector<std::string> kNothing = {};
-const std::vector<std::string> kStatsAnd3Plain = {"DATA/QZLOGDTA.1", "BULL/3"};
+const std::vector<std::string> kStatsAnd3Plain = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3"};
 
 // The command line of a root run in the host, for runs started in the background.
 std::vector<std::string> ToolCommand(const std::vector<std::string>& arguments) {
@@ -178,7 +178,7 @@ TEST(HostileDirectory, ALinkOfTheRunningUserOrOfRootIsFollowed) {
     const Snapshot& reference = ReferenceAfterSecondRun();
     expected["KEEP/QZLOGDTA.1"] = reference.at("DATA/QZLOGDTA.1");
     expected["KEEP/3"] = reference.at("BULL/3");
-    for (const char* name : {"BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
+    for (const char* name : {"DATA/QZLOGPOS.1", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
       expected[name] = reference.at(name);
     }
     EXPECT_EQ(Differences(expected, TakeSnapshot(host.Host())), std::vector<std::string>{});
@@ -545,8 +545,8 @@ TEST(HostileDirectory, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
     for (const std::string& name : removed) DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
     for (const std::string& name : kept) DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
   }
-  Snapshot expected = Expected(TakeSnapshot(host.Host()), {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5",
-                                                            "BULL/5.CBS", "BULL/7", "BULL/7.CBS"});
+  Snapshot expected = Expected(TakeSnapshot(host.Host()), {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS",
+                                                            "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"});
   for (const char* directory : {"DATA/", "BULL/"}) {
     for (const std::string& name : removed) expected.erase(directory + name);
   }
@@ -573,8 +573,8 @@ TEST(HostileDirectory, TemporaryNamesPlantedAheadDoNotBlockTheRun) {
   RunResult run = RunCommand(command, HostEnvironment(host.Host()), host.Host().Path());
   EXPECT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(Differences(Expected(before, {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7",
-                                          "BULL/7.CBS"}),
+  EXPECT_EQ(Differences(Expected(before, {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS", "BULL/5",
+                                          "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}),
                         TakeSnapshot(host.Host())),
             std::vector<std::string>{});
 }

@@ -228,7 +228,8 @@ TEST_F(RunSequence, AFirstRunReadsTheWholeLogIntoAResetTable) {
   EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(" 1-03 23:51").Call(k2400, 10), Day(" 1-04  0:10").Call(k14400, 23),
                                           Day(kNoData), Day(" 1-06  9:30").Call(k9600, 9)})));
   EXPECT_EQ(host_.List(),
-            (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
+            (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
+                                      "QZLOGPOS.1"}));
 }
 
 TEST_F(RunSequence, TheStatisticsFileIsNamedByTheNodeIdAsWritten) {
@@ -239,7 +240,8 @@ TEST_F(RunSequence, TheStatisticsFileIsNamedByTheNodeIdAsWritten) {
   Run();
   EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
   EXPECT_EQ(host_.List(),
-            (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.ab", "QZLOGLCK.BUL", "QZLOGLCK.ab"}));
+            (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.ab", "QZLOGLCK.BUL", "QZLOGLCK.ab",
+                                      "QZLOGPOS.ab"}));
   Run();  // found again by the next run
   EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
 }
@@ -259,7 +261,7 @@ TEST_F(RunSequence, ASecondRunOnAnUnchangedLogRereadsOnlyTheLastMinute) {
   EXPECT_TRUE(HoldsTable(Stats(), once));
 }
 
-TEST_F(RunSequence, ACallWithinTheLastMinuteIsCountedAgainByEveryRun) {
+TEST_F(RunSequence, ACallWithinTheLastMinuteIsCountedOnceHoweverManyRunsFindNothingNew) {
   std::vector<std::string> log = {"Log opened"};
   AddCall(log, 1, 5, 10, k2400);
   log.push_back(Stamp(1, 6, 9, 30) + " ANSWER 9600");
@@ -269,13 +271,87 @@ TEST_F(RunSequence, ACallWithinTheLastMinuteIsCountedAgainByEveryRun) {
   Slot last = Day(" 1-06  9:30").Call(k9600, 9);
   last.sent[kXmodem - 1] = 1;
   const Slot first = Day(AfterCall(1, 5, 10)).Call(k2400, 10);
-  Run();
-  EXPECT_TRUE(HoldsTable(Stats(), Newest({first, last})));
+  for (int run = 1; run <= 3; ++run) {
+    Run();
+    EXPECT_TRUE(HoldsTable(Stats(), Newest({first, last}))) << "run " << run;
+  }
 
-  Run();  // the start minute is read again: its call and transfer with it
+  // Without the resume record a run finds its start line again: the first
+  // line of the kept minute, so the call and its file are counted again.
+  std::remove(host_.PathOf("QZLOGPOS.1").c_str());
+  Run();
   last.Call(k9600, 9);
   last.sent[kXmodem - 1] = 2;
   EXPECT_TRUE(HoldsTable(Stats(), Newest({first, last})));
+  Run();  // and that run wrote the record again
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({first, last})));
+}
+
+TEST_F(RunSequence, AnHour24LineAtTheEndDoesNotMakeTheNextRunReadItsDayAgain) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 1, 7, 10, k2400);
+  log.emplace_back(" 1-07 24:33 ANSWER 9600");  // a call past midnight under the old date
+  log.emplace_back(" 1-07 24:34   PASSWORD OK");
+  log.emplace_back(" 1-07 24:50 DISCONNECT");
+  WriteLog(log);
+  Run();
+  // Hour 24 is hour 0 of the same date, and so is the stamp kept.
+  const Slot jan7 = Day(" 1-07  0:50").Call(k2400, 10).Call(k9600, 0);
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({jan7})));
+  AddCall(log, 1, 8, 9, k14400);
+  WriteLog(log);
+  Run();
+  const Slot jan8 = Day(AfterCall(1, 8, 9)).Call(k14400, 9);
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({jan7, jan8})));
+
+  // Found again without the record, the start is the first line of January 7
+  // not lower than " 1-07  0:50", its 10:00 ANSWER line: both its calls are
+  // counted a second time.
+  host_.Write("QZLOGDTA.1", Encode(Newest({jan7})));
+  std::remove(host_.PathOf("QZLOGPOS.1").c_str());
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Slot(jan7).Call(k2400, 10).Call(k9600, 0), jan8})));
+}
+
+TEST_F(RunSequence, ATransferBlockAndACallSplitAcrossRunsCountAsInOneRun) {
+  const std::vector<std::string> pieces[] = {
+      {"Log opened", " 1-05 10:00 ANSWER 2400", " 1-05 10:01   PASSWORD OK", " 1-05 10:02   XMODEM LOG",
+       " 1-05 10:02   TX: A.ZIP"},                                       // the log ends inside a transfer block
+      {" 1-05 10:03   RX: B.ZIP", " 1-05 10:03   XMODEM END", " 1-05 10:04   XMODEM TX: 2 FILES",
+       " 1-05 10:30 DISCONNECT", " 1-05 11:00 ANSWER 9600", " 1-05 11:01   PASSWORD OK"},  // at a login
+      {" 1-05 11:02   XMODEM RX: C.ZIP", " 1-05 11:03   XMODEM TX: D.ZIP", " 1-05 11:30 DISCONNECT"}};
+  std::string log;
+  for (const auto& piece : pieces) {
+    log += CrLf(piece);
+    host_.Write("QZ.LOG", log);
+    Run();
+  }
+  // As one run over the whole log: A, B and the 2 files in the first call,
+  // C and D in the second.
+  Slot day = Day(" 1-05 11:30").Call(k2400, 10).Call(k9600, 11);
+  day.sent[kXmodem - 1] = 1 + 2 + 1;
+  day.received[kXmodem - 1] = 1 + 1;
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({day})));
+}
+
+TEST_F(RunSequence, ALineCaughtWhileTheHostWritesItIsReadAgainOnceWhole) {
+  // The first run sees the password line without its end, as "PA": no login
+  // yet. The next run reads the line again once it is whole.
+  std::string log = CrLf({"Log opened", " 1-05 10:00 ANSWER 2400"}) + " 1-05 10:01   PA";
+  host_.Write("QZ.LOG", log);
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(" 1-05 10:01")})));
+  log += "SSWORD OK\r";  // the carriage return now, its line feed with the next line
+  host_.Write("QZ.LOG", log);
+  Run();
+  Slot day = Day(" 1-05 10:01").Call(k2400, 10);
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({day})));
+  log += "\n 1-05 10:02   XMODEM TX: A.ZIP\r\n 1-05 10:30 DISCONNECT\r\n";
+  host_.Write("QZ.LOG", log);
+  Run();
+  day.stamp = AfterCall(1, 5, 10);
+  day.sent[kXmodem - 1] = 1;
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({day})));
 }
 
 TEST_F(RunSequence, AnUndatedLineBeforeTheKeptStampIsNeverWhereALaterRunStarts) {

@@ -186,6 +186,44 @@ TEST_P(LineReaderChunks, SeekGoesBackToALineStart) {
   EXPECT_EQ(rest.back(), lines.back());
 }
 
+TEST_P(LineReaderChunks, TellsALastLineThatRunsToTheFileEndWithoutItsLineEnd) {
+  struct Case {
+    std::string bytes;
+    bool unended;
+    std::uint64_t start;  // of the unended line
+  };
+  const std::string long_line(70000, 'x');  // past one buffer
+  const Case cases[] = {
+      {"a\r\nbb", true, 3},
+      {"a\r\n" + long_line, true, 3},
+      {long_line, true, 0},
+      {"a\r\nbb\r", false, 0},    // a carriage return ends the line, line feed or not
+      {"a\r\nbb\r\n", false, 0},
+      {"a\r\nbb\x1A\r\n", false, 0},  // so does the Ctrl-Z that ends the file
+      {"a\r\n", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    MemorySource source(c.bytes, GetParam());
+    LineReader reader(source, 80);
+    ReadAll(reader);
+    EXPECT_EQ(reader.LastLineUnended(), c.unended) << c.bytes.substr(0, 12);
+    if (c.unended) {
+      EXPECT_EQ(reader.UnendedLineStart(), c.start);
+    }
+    reader.ReadLine();  // reads after the end change nothing
+    EXPECT_EQ(reader.LastLineUnended(), c.unended);
+  }
+  // Read again after a Seek back, the same line is still the unended one.
+  MemorySource source("a\r\nb\r\nccc", GetParam());
+  LineReader reader(source, 80);
+  ReadAll(reader);
+  reader.Seek(3);
+  EXPECT_EQ(reader.ReadLine(), "b");
+  EXPECT_TRUE(reader.LastLineUnended());
+  EXPECT_EQ(reader.UnendedLineStart(), 6u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, LineReaderChunks, ::testing::Values(1, 2, 3, 7, 4096, 65535, 1 << 20),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                            return "Chunk" + std::to_string(info.param);
