@@ -15,11 +15,11 @@ need_packages clang:/usr/bin/clang++ \
 build="$ROOT/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_FUZZ=ON \
   -DQZ_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target config_fuzzer log_fuzzer pages_fuzzer
+cmake --build "$build" -j"$(nproc)" --target config_fuzzer log_fuzzer pages_fuzzer resume_fuzzer
 
-declare -A max_len=([config]=4096 [log]=32768 [pages]=4861)
+declare -A max_len=([config]=4096 [log]=32768 [pages]=4861 [resume]=8192)
 summary=()
-for target in config log pages; do
+for target in config log pages resume; do
   fuzzer="$build/fuzz/${target}_fuzzer"
   work="$build/corpus/$target"
   artifacts="$build/artifacts"
