@@ -5,10 +5,15 @@
 # log is read) with all four bulletins. Reports the median wall time and MB/s,
 # the peak resident memory, and for comparison the median times of `wc -l`
 # and `cat file > /dev/null` on the same file, and the median time of a later
-# run (the statistics file in place, nothing new in the log, no resume record). Each run of the
-# tool is followed by one of `wc -l` and one of `cat`, and each of those pairs
-# gives a ratio; the medians of the ratios are reported too, since they move
-# far less with the load of the machine than the times do.
+# run (the statistics file in place, nothing new in the log, no resume record).
+# Each run of the tool is followed by one of `wc -l` and one of `cat`, and each
+# of those pairs gives a ratio; the medians of the ratios are reported too,
+# since they move far less with the load of the machine than the times do.
+#
+# Last, the median time of a later run after one call was appended to the log
+# (the resume record of the run before in place), the case of a run after
+# every call: its time depends on what the log gained, not on its size. The
+# appended calls are cut off the log again at the end.
 #
 #   scripts/bench.sh [size-MB]        RUNS=n scripts/bench.sh   (default 7 runs)
 source "$(dirname "$0")/common.sh"
@@ -60,7 +65,7 @@ time_references() {
 cat "$log" >/dev/null  # into the page cache, as for every run after it
 tool_times=() rss=() wc_times=() cat_times=() first_wc=() first_cat=() later_wc=() later_cat=()
 for ((i = 1; i <= runs; i++)); do
-  rm -f "$host"/QZLOGDTA.* "$host"/[1-4] "$host"/[1-4].CBS
+  rm -f "$host"/QZLOGDTA.* "$host"/QZLOGPOS.* "$host"/[1-4] "$host"/[1-4].CBS
   start=$(now)
   QZPATH="$host" /usr/bin/time -v -o "$build/time.txt" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"
   end=$(now)
@@ -86,7 +91,26 @@ for ((i = 1; i <= runs; i++)); do
   time_references "${later_times[-1]}" later_wc later_cat
 done
 
+# A later run after one call was appended, as after each caller: the record
+# of the run before in place. The call carries the stamp of the log's last
+# line, so it lies on the day the log ends with.
+stamp=$(tail -c 4096 "$log" | tr '\r' '\n' | grep -a '^..-' | tail -n 1 | cut -c 1-11)
+trap 'truncate -s "$bytes" "$log"' EXIT
+QZPATH="$host" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"  # writes the record
+grown_times=()
+for ((i = 1; i <= runs; i++)); do
+  printf '%s ANSWER 9600\r\n%s   PASSWORD OK\r\n%s   ZMODEM TX: 1 FILES\r\n%s DISCONNECT\r\n' \
+    "$stamp" "$stamp" "$stamp" "$stamp" >>"$log"
+  start=$(now)
+  QZPATH="$host" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"
+  end=$(now)
+  grown_times+=("$(seconds "$start" "$end")")
+done
+truncate -s "$bytes" "$log"
+trap - EXIT
+
 tool=$(printf '%s\n' "${tool_times[@]}" | median)
+grown=$(printf '%s\n' "${grown_times[@]}" | median)
 later=$(printf '%s\n' "${later_times[@]}" | median)
 peak=$(printf '%s\n' "${rss[@]}" | sort -g | tail -n 1)
 wc_median=$(printf '%s\n' "${wc_times[@]}" | median)
@@ -96,9 +120,10 @@ lines=$(wc -l <"$log")
 echo "Log: $log"
 echo "     $bytes bytes, $lines lines"
 echo "Runs: $runs (first run each time: no statistics file, all four bulletins)"
-awk -v b="$bytes" -v t="$tool" -v l="$later" -v p="$peak" -v w="$wc_median" -v c="$cat_median" 'BEGIN {
+awk -v b="$bytes" -v t="$tool" -v l="$later" -v g="$grown" -v p="$peak" -v w="$wc_median" -v c="$cat_median" 'BEGIN {
   printf "qzlogans:            median %.3f s   %7.1f MB/s   peak RSS %d KiB\n", t, b / 1e6 / t, p
-  printf "qzlogans, later run: median %.3f s   %7.1f MB/s\n", l, b / 1e6 / l
+  printf "qzlogans, later run: median %.3f s   %7.1f MB/s   (no resume record)\n", l, b / 1e6 / l
+  printf "qzlogans, later run: median %.3f s                 (one call appended)\n", g
   printf "wc -l:               median %.3f s   %7.1f MB/s\n", w, b / 1e6 / w
   printf "cat file >/dev/null: median %.3f s   %7.1f MB/s\n", c, b / 1e6 / c
 }'
