@@ -26,7 +26,7 @@ done
 rendered() { mandoc -Tascii "$1" | col -b; }
 qzlogans_text=$(rendered "$man/qzlogans.1")
 qzlogans_words=$(tr -s ' \t\n' ' ' <<<"$qzlogans_text")
-for word in /U:n /D:n /P:n /S:n /L:file /C /CB /SD:mm-dd QZ.CNF QZ.LOG 'QZLOGDTA.<LN>' .CBS QZPATH QZ_DRIVE_X \
+for word in /U:n /D:n /P:n /S:n /L:file /C /CB /SD:mm-dd QZ.CNF QZ.LOG 'QZLOGDTA.<LN>' 'QZLOGPOS.<LN>' .CBS QZPATH QZ_DRIVE_X \
     '[CNF10]' 'SET QZPATH=C:\QZ' 'QZLOGANS /U:21 /D:22 /P:23 /S:24 /C' qzstats\(1\); do
   grep -qF -- "$word" <<<"$qzlogans_words" || fail "qzlogans.1 does not mention $word"
 done
