@@ -1,6 +1,7 @@
 // What the fuzz targets share: a scratch directory for the files a target
-// hands to the code under test (reached through the DOS drive "F:"), and a
-// check that stops the fuzzer with a message when an invariant breaks.
+// hands to the code under test (reached through the DOS drive "F:"), a check
+// that stops the fuzzer with a message when an invariant breaks, and the
+// protocol table of a standard host.
 #pragma once
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "config/protocol_table.h"
 
 namespace qz::fuzz {
 
@@ -62,6 +65,16 @@ inline void WriteScratchFile(const std::string& name, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   close(fd);
+}
+
+// The protocol table of a host with two external protocols, ZMODEM and
+// KERMIT, before the ten built-in ones.
+inline ProtocolTable StandardProtocols() {
+  ProtocolTable table;
+  table[0] = std::string_view("ZMODEM");
+  table[1] = std::string_view("KERMIT");
+  for (std::size_t i = 0; i < kFixedProtocolNames.size(); ++i) table[kProtocolKeys.size() + i] = kFixedProtocolNames[i];
+  return table;
 }
 
 }  // namespace qz::fuzz

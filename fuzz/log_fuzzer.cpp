@@ -34,14 +34,6 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 6;
 
-ProtocolTable StandardProtocols() {
-  ProtocolTable table;
-  table[0] = std::string_view("ZMODEM");
-  table[1] = std::string_view("KERMIT");
-  for (std::size_t i = 0; i < kFixedProtocolNames.size(); ++i) table[kProtocolKeys.size() + i] = kFixedProtocolNames[i];
-  return table;
-}
-
 // The start stamp of a run with "/SD:", or false when the date is refused.
 bool StartDate(const std::uint8_t* header, StampText& stamp, bool& given) {
   if ((header[0] & 2) != 0) {

@@ -40,13 +40,6 @@ constexpr std::size_t kHeaderSize = 1 + kResumeRecordSize;
 constexpr std::string_view kLogName = "F:\\QZ.LOG";
 constexpr std::string_view kRecordName = "F:\\QZLOGPOS.1";
 
-ProtocolTable StandardProtocols() {
-  ProtocolTable table;
-  table[0] = std::string_view("ZMODEM");
-  for (std::size_t i = 0; i < kFixedProtocolNames.size(); ++i) table[kProtocolKeys.size() + i] = kFixedProtocolNames[i];
-  return table;
-}
-
 // A first run over the log: the table it leaves, how it ended and where.
 struct FirstRun {
   DayTable Table;
