@@ -396,7 +396,8 @@ TEST_F(RunSequence, ALogThatGrewMoreThan22DaysIsTakenInOverSeveralRuns) {
   WriteLog(log_to(41));  // on to February 10
   Run();  // from January 2 the window closes once January 24 is reached
   EXPECT_TRUE(HoldsTable(Stats(), days(1, 24)));
-  Run();  // January 25 to February 10
+  EXPECT_EQ(host_.Read("QZLOGPOS.1").at(10), 1);  // its record says so, and is not gone on from
+  Run();  // January 25 to February 10, from the start line found again
   EXPECT_TRUE(HoldsTable(Stats(), days(18, 41)));
   Run();
   EXPECT_TRUE(HoldsTable(Stats(), days(18, 41)));
