@@ -189,8 +189,8 @@ void NoteBlockRead(LogState& log, const DayState& days, std::size_t protocol, bo
   NoteRead(log, days, ReadPlace{ReadPhase::kTransferBlock, true, 0, protocol}, before_last_line);
 }
 
-// Steps 4 and 5 of the login scan: reads the next line; true when the scan
-// returns, at the log's end or with a caller logged in.
+// The login scan's read of its next line; true when the scan returns, at the
+// log's end or with a caller logged in.
 [[gnu::always_inline]] inline bool ScanReadsOn(LogState& log, DayState& days) {
   ReadLogLine(log, days);
   if (log.File->AtEnd()) {
@@ -213,7 +213,8 @@ void SearchPassword(LogState& log, DayState& days, std::size_t tries) {
   }
 }
 
-// Step 3.3 of the login scan: a failed search leaves its last line waiting.
+// After the password search of an ANSWER line: a failed search leaves its
+// last line waiting in LoginLine.
 void EndPasswordSearch(LogState& log, DayState& days) {
   if (!log.LoggedIn) log.LoginLine = log.LineBuffer.View();
   log.LoginLineChecked = false;
