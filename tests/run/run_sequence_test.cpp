@@ -354,6 +354,22 @@ TEST_F(RunSequence, ALineCaughtWhileTheHostWritesItIsReadAgainOnceWhole) {
   EXPECT_TRUE(HoldsTable(Stats(), Newest({day})));
 }
 
+TEST_F(RunSequence, ARecordThatIsNoRegularFileIsNoRecordAndStaysAsItIs) {
+  std::vector<std::string> log = {"Log opened"};
+  AddCall(log, 1, 5, 10, k2400);
+  WriteLog(log);
+  Run();
+  std::remove(host_.PathOf("QZLOGPOS.1").c_str());
+  ASSERT_EQ(mkfifo(host_.PathOf("QZLOGPOS.1").c_str(), 0644), 0);  // never opened: a run would wait on it
+  AddCall(log, 1, 5, 11, k9600);
+  WriteLog(log);
+  Run();  // the start line found again, as without a record
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(1, 5, 11)).Call(k2400, 10).Call(k9600, 11)})));
+  struct stat info {};
+  ASSERT_EQ(lstat(host_.PathOf("QZLOGPOS.1").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST_F(RunSequence, AnUndatedLineBeforeTheKeptStampIsNeverWhereALaterRunStarts) {
   // A sysop's note, a restart banner and modem noise, each sorting above
   // every stamp, stand between the calls; a call is added before each run.
