@@ -270,14 +270,13 @@ void FindNextLogin(LogState& log, DayState& days) {
 
 void CheckPassword(LogState& log, DayState& days) { SearchPassword(log, days, 0); }
 
-ResumedPass FinishInterruptedScan(LogState& log, DayState& days, const ProtocolMatcher& protocols,
-                                  const ReadPoint& point) {
+bool FinishInterruptedScan(LogState& log, DayState& days, const ProtocolMatcher& protocols, const ReadPoint& point) {
   switch (point.Phase) {
     case ReadPhase::kPassStart:
-      return ResumedPass::kNextPass;  // it begins with the line held
+      return false;  // the next pass begins with the line held
     case ReadPhase::kTransferBlock:
       ReadTransferBlock(log, days, point.Protocol, protocols.Name(point.Protocol));
-      return ResumedPass::kNextPass;
+      return false;
     case ReadPhase::kPasswordSearch:
       SearchPassword(log, days, point.Tries);
       EndPasswordSearch(log, days);
@@ -285,7 +284,7 @@ ResumedPass FinishInterruptedScan(LogState& log, DayState& days, const ProtocolM
     case ReadPhase::kLoginScan:
       break;
   }
-  return ScanReadsOn(log, days) ? ResumedPass::kScanDone : ResumedPass::kScanGoesOn;
+  return ScanReadsOn(log, days);
 }
 
 void CountConnect(LogState& log, DayRecord& day) {

@@ -24,19 +24,14 @@ namespace qz {
 // Reads on until a logged-in call or the end of the log; at least one line.
 void FindNextLogin(LogState& log, DayState& days);
 
-// How far FinishInterruptedScan took the pass it went on with.
-enum class ResumedPass : std::uint8_t {
-  kNextPass,    // the pass is over: the next one begins
-  kScanGoesOn,  // FindNextLogin goes on from its first step, with the line read
-  kScanDone,    // FindNextLogin has returned: CountConnect and CountTransfers follow
-};
-
 // Goes on with the pass that the point's run left when its log ended, as that
 // pass would have gone on had the log then been longer, as far as the login
 // scan or the transfer block it was in. The log stands at the point's offset
-// and the loop state is the point's. The read loop then finishes the pass.
-ResumedPass FinishInterruptedScan(LogState& log, DayState& days, const ProtocolMatcher& protocols,
-                                  const ReadPoint& point);
+// and the loop state is the point's. True when the login scan has returned,
+// so that CountConnect and CountTransfers finish the pass; false when the
+// pass is over, or when the scan goes on from its first step with the line
+// it read, as the next pass of the read loop begins.
+bool FinishInterruptedScan(LogState& log, DayState& days, const ProtocolMatcher& protocols, const ReadPoint& point);
 
 // Takes, unless one is taken, the point where a pass begins with the line in
 // LineBuffer, in the given state (not kNone).

@@ -43,25 +43,29 @@ bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number
   return start_day_number != kNoDayLimit && DaysBetween(start_day_number, current_day_number) >= kReadingWindowDays;
 }
 
-ReadingEnd ReadLogWindow(LogState& log, DayState& days, std::int32_t start_day_number, const ProtocolTable& protocols,
-                         const ReadPoint* resumed) {
+// Flattened: every operation of a pass is inlined into this loop, which
+// is where a first run spends its time; without it, the second call of each
+// that a resumed pass makes would leave them out of line, and a first run in
+// the benchmark took 9 % longer.
+[[gnu::flatten]] ReadingEnd ReadLogWindow(LogState& log, DayState& days, std::int32_t start_day_number,
+                                          const ProtocolTable& protocols, const ReadPoint* resumed) {
   const ProtocolMatcher matcher(protocols);
-  ResumedPass pass = ResumedPass::kNextPass;
   if (resumed != nullptr) {
     if (log.File->AtEnd()) {  // nothing new: the loop stands where it stood
       log.End = *resumed;
       log.EndState = EndPointState::kFinal;
     } else {
-      pass = FinishInterruptedScan(log, days, matcher, *resumed);
+      // The pass the previous run left goes on first. A login scan that has
+      // not returned goes on as the loop's next pass begins, from its first
+      // step with the line it read.
+      if (FinishInterruptedScan(log, days, matcher, *resumed)) {
+        CountConnect(log, days.CurrentDay);
+        CountTransfers(log, days, matcher);
+      }
     }
   }
-  // Each operation of a pass has this one call, so that it is inlined here;
-  // a pass taken up again enters it past the tests of its top.
-  for (;; pass = ResumedPass::kNextPass) {
-    if (pass == ResumedPass::kNextPass) {
-      if (log.File->AtEnd() || WindowClosed(start_day_number, days.CurrentDayNumber)) break;
-    }
-    if (pass != ResumedPass::kScanDone) FindNextLogin(log, days);
+  while (!log.File->AtEnd() && !WindowClosed(start_day_number, days.CurrentDayNumber)) {
+    FindNextLogin(log, days);
     CountConnect(log, days.CurrentDay);
     CountTransfers(log, days, matcher);
   }
