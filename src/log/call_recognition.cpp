@@ -1,14 +1,11 @@
 #include "log/call_recognition.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <bit>
 
 #include "platform/fatal_error.h"
+#include "text/byte_lanes.h"
 #include "text/columns.h"
 #include "text/line_words.h"
 #include "text/number.h"
@@ -52,31 +49,22 @@ struct Directions {
 Directions FindDirections(std::string_view line) {
   const char* text = line.data();
   std::size_t size = line.size();
-#ifdef __SSE2__
-  // Sixteen starting places a step, from three loads one byte apart; the
+  // Sixteen starting places a step, from three blocks one byte apart; the
   // last step is moved back to end at the line's end, overlapping the one
   // before it.
-  constexpr std::size_t kStep = 16;
-  constexpr std::size_t kReach = kStep + 2;
+  constexpr std::size_t kReach = kLaneBlock + 2;
   if (size >= kReach) {
-    const __m128i x = _mm_set1_epi8('X');
-    const __m128i colon = _mm_set1_epi8(':');
-    unsigned sent = 0;
-    unsigned received = 0;
-    for (std::size_t at = 0;; at += kStep) {
+    std::uint32_t sent = 0;
+    std::uint32_t received = 0;
+    for (std::size_t at = 0;; at += kLaneBlock) {
       at = std::min(at, size - kReach);
-      __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-      __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
-      __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 2));
-      __m128i ends = _mm_and_si128(_mm_cmpeq_epi8(second, x), _mm_cmpeq_epi8(third, colon));
-      sent |= static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('T')), ends)));
-      received |=
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('R')), ends)));
+      std::uint32_t ends = EqualLanes(text + at + 1, 'X') & EqualLanes(text + at + 2, ':');
+      sent |= EqualLanes(text + at, 'T') & ends;
+      received |= EqualLanes(text + at, 'R') & ends;
       if (at == size - kReach) break;
     }
     return {sent != 0, received != 0};
   }
-#endif
   Directions found;
   for (std::size_t at = 0; at + 3 <= size; ++at) {
     if (text[at + 1] != 'X' || text[at + 2] != ':') continue;

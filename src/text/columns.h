@@ -2,14 +2,13 @@
 // Small and called for every log line, so they live here to be inlined.
 #pragma once
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "text/byte_lanes.h"
 
 namespace qz {
 
@@ -46,24 +45,19 @@ inline bool TextAt(std::string_view text, std::string_view sought, std::size_t c
 // text; the text must reach past them by the length sought. Asked on a hit
 // of FirstAt, with fewer than 32 places: they are taken 16 at a time.
 inline bool OccursBefore(std::string_view text, std::string_view sought, std::size_t places) {
+  assert(!sought.empty() && places + sought.size() <= text.size());
   auto occurs_at = [&](std::size_t at) { return TextAt(text, sought, at + 1); };
-#ifdef __SSE2__
-  constexpr std::size_t kStep = 16;
-  if (places <= 2 * kStep && text.size() >= kStep) {
-    const __m128i first = _mm_set1_epi8(sought[0]);
-    auto step_bits = [&](std::size_t from) {
-      __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
-      return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, first)));
-    };
-    std::uint32_t bits = step_bits(0);
-    if (places > kStep) bits |= step_bits(places - kStep) << (places - kStep);  // the second step ends at `places`
-    if (places < 2 * kStep) bits &= (std::uint32_t{1} << places) - 1;
+  if (places <= 2 * kLaneBlock && text.size() >= kLaneBlock) {
+    std::uint32_t bits = EqualLanes(text.data(), sought[0]);
+    if (places > kLaneBlock) {  // the second step ends at `places`
+      bits |= EqualLanes(text.data() + places - kLaneBlock, sought[0]) << (places - kLaneBlock);
+    }
+    if (places < 2 * kLaneBlock) bits &= (std::uint32_t{1} << places) - 1;
     for (; bits != 0; bits &= bits - 1) {
       if (occurs_at(static_cast<std::size_t>(std::countr_zero(bits)))) return true;
     }
     return false;
   }
-#endif
   for (std::size_t at = 0; at < places; ++at) {
     if (occurs_at(at)) return true;
   }

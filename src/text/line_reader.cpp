@@ -1,12 +1,10 @@
 #include "text/line_reader.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "text/byte_lanes.h"
 
 namespace qz {
 namespace {
@@ -15,21 +13,6 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::size_t kBlock = 64;  // bytes classified in one step of the index pass
 constexpr std::size_t kUnrolled = 3;  // returns written per block before counting them
 constexpr char kCtrlZ = 26;
-
-// The carriage returns among the 64 bytes at `at`, one bit per byte.
-std::uint64_t ReturnBits(const char* at) {
-  std::uint64_t bits = 0;
-#ifdef __SSE2__
-  const __m128i cr = _mm_set1_epi8('\r');
-  for (std::size_t part = 0; part < kBlock / 16; ++part) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    bits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << (16 * part);
-  }
-#else
-  for (std::size_t i = 0; i < kBlock; ++i) bits |= std::uint64_t{at[i] == '\r'} << i;
-#endif
-  return bits;
-}
 
 }  // namespace
 
@@ -57,7 +40,7 @@ bool LineReader::Fill() {
 void LineReader::IndexReturns() {
   std::size_t count = 0;
   for (std::size_t block = 0; block < ctrl_z_; block += kBlock) {
-    std::uint64_t returns = ReturnBits(buffer_.data() + block);
+    std::uint64_t returns = EqualLanes64(buffer_.data() + block, '\r');
     if (ctrl_z_ - block < kBlock) returns &= (std::uint64_t{1} << (ctrl_z_ - block)) - 1;
     // A block holds a few returns at most: the first steps are taken
     // whether or not a return is left, and only count when one was.

@@ -1,0 +1,50 @@
+// Which bytes of a block of text equal a character: the one step that the
+// line reader's line-end index, the first-occurrence tests of text/columns.h
+// and the transfer direction search take many bytes at a time. This is the
+// only file that includes an intrinsics header.
+//
+// Each step has two bodies that give the same bits: an SSE2 one, taken
+// wherever the compiler targets SSE2 (every x86-64), and a portable one, a
+// plain loop, taken elsewhere or when the build is configured with
+// QZ_PORTABLE=ON. The tests run once with each.
+//
+// Contract: the bytes read must lie within one object; nothing is read past
+// the block. Bit i of the result stands for byte i of the block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__) && !defined(QZ_PORTABLE)
+#define QZ_LANES_SSE2 1
+#include <emmintrin.h>
+#else
+#define QZ_LANES_SSE2 0
+#endif
+
+namespace qz {
+
+inline constexpr std::size_t kLaneBlock = 16;  // bytes of one EqualLanes step
+
+// Bit i set when at[i] == c, for the 16 bytes at `at`.
+inline std::uint32_t EqualLanes(const char* at, char c) {
+#if QZ_LANES_SSE2
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+#else
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < kLaneBlock; ++i) bits |= std::uint32_t{at[i] == c} << i;
+  return bits;
+#endif
+}
+
+// Bit i set when at[i] == c, for the 64 bytes at `at`.
+inline std::uint64_t EqualLanes64(const char* at, char c) {
+  std::uint64_t bits = 0;
+  for (std::size_t part = 0; part < 64 / kLaneBlock; ++part) {
+    bits |= std::uint64_t{EqualLanes(at + kLaneBlock * part, c)} << (kLaneBlock * part);
+  }
+  return bits;
+}
+
+}  // namespace qz
