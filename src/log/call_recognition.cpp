@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <bit>
 
 #include "platform/fatal_error.h"
@@ -26,7 +27,7 @@ bool HasPassword(const LineSlot& line) { return FirstAt(line.View(), "PASS", kPa
 // hold one. Every line is tested for three words, so each test is one compare.
 std::uint64_t EventWord(std::string_view line) {
   if (line.size() < kEventColumn - 1 + kEventLength) return 0;
-  return HeadOf(line.data() + kEventColumn - 1, kEventLength);
+  return HeadOf<kEventLength>(line.substr(kEventColumn - 1));
 }
 
 constexpr std::uint64_t WordPattern(const char (&word)[kEventLength + 1]) {
@@ -116,6 +117,7 @@ std::uint32_t SpeedsAtColumn(std::string_view line) {
   // the shortest speed's end, the second at the longest's or the line's end.
   // Loads chosen by the length would branch on it, and it differs by speed.
   std::size_t last = std::min(line.size(), kFrom + kLongestSpeed) - 4;
+  assert(last >= kShortestEnd - 4 && last + 4 <= line.size());
   std::uint64_t key = LoadLittle32(line.data() + kShortestEnd - 4) >> 8;
   key |= (std::uint64_t{LoadLittle32(line.data() + last)} >> (8 * (kShortestEnd - last))) << 24;
   std::uint32_t standing = 0;
@@ -328,6 +330,7 @@ void CountTransfers(LogState& log, DayState& days, const ProtocolMatcher& protoc
 }
 
 void AddTransfers(std::string_view line, DayRecord& day, std::int64_t count, std::size_t protocol) {
+  assert(protocol >= 1 && protocol <= day.Transfers.size());
   TransferCounts& counts = day.Transfers[protocol - 1];
   Directions directions = FindDirections(line);
   if (directions.Sent) AddToCounter(counts.Sent, count);

@@ -98,7 +98,7 @@ bool FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
 std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last) {
   std::int32_t day = DayNumber(line);
   if (dated) {
-    last.Prefix = HeadOf(line.data(), kDatePrefixLength);
+    last.Prefix = HeadOf<kDatePrefixLength>(line);
     last.Day = day;
   }
   return day;

@@ -71,7 +71,7 @@ std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last);
 // out again.
 inline std::int32_t DayOfLine(std::string_view line, bool dated, LastDate& last) {
   dated = dated && line.size() >= kDatePrefixLength;
-  if (dated && HeadOf(line.data(), kDatePrefixLength) == last.Prefix) return last.Day;
+  if (dated && HeadOf<kDatePrefixLength>(line) == last.Prefix) return last.Day;
   return NewDayOfLine(line, dated, last);
 }
 
@@ -83,7 +83,7 @@ inline bool OnLastDate(std::string_view line, const LastDate& last) {
   constexpr std::uint64_t kHourMask = HeadPattern({0, 0, 0, 0, 0, 0, 255, 255});
   constexpr std::uint64_t kMidnightHour = HeadPattern({0, 0, 0, 0, 0, 0, '2', '4'});
   if (line.size() < kHeadLength) return false;
-  std::uint64_t head = HeadOf(line.data());
+  std::uint64_t head = HeadOf(line);
   return (head & kPrefixMask) == last.Prefix && (head & kHourMask) != kMidnightHour;
 }
 

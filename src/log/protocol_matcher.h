@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,7 +26,11 @@ class ProtocolMatcher {
   // column 15 on, or 0.
   std::size_t Match(std::string_view line) const;
 
-  std::string_view Name(std::size_t index) const { return (*names_)[index - 1].View(); }
+  // The name of entry 1 to 28.
+  std::string_view Name(std::size_t index) const {
+    assert(index >= 1 && index <= names_->size());
+    return (*names_)[index - 1].View();
+  }
 
  private:
   void MarkPair(unsigned first, unsigned second);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -85,8 +86,14 @@ class BoundedText {
   bool Empty() const { return length_ == 0; }
 
   // The character at a 1-based column that must lie within the text.
-  char At(std::size_t column) const { return chars_[column - 1]; }
-  void SetAt(std::size_t column, char c) { chars_[column - 1] = c; }
+  char At(std::size_t column) const {
+    assert(column >= 1 && column <= length_);
+    return chars_[column - 1];
+  }
+  void SetAt(std::size_t column, char c) {
+    assert(column >= 1 && column <= length_);
+    chars_[column - 1] = c;
+  }
 
   void Append(std::string_view text) { InsertAt(length_ + 1, text); }
 

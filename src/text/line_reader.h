@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,7 @@ class LineReader {
   [[gnu::always_inline]] std::string_view ReadLine() {
     if (next_return_ < whole_lines_) {
       std::size_t cr = returns_[next_return_++];
+      assert(cr >= pos_ && cr + 1 < end_);
       const char* start = buffer_.data() + pos_;
       std::size_t length = cr - pos_;
       pos_ = cr + 1 + (buffer_[cr + 1] == '\n' ? 1 : 0);

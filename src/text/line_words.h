@@ -4,9 +4,11 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace qz {
 
@@ -28,16 +30,22 @@ inline std::uint64_t LoadLittle64(const char* at) {
 // numbers compare as the texts do on unsigned codes.
 inline std::uint64_t LoadBig64(const char* at) { return __builtin_bswap64(LoadLittle64(at)); }
 
-// The first `length` (4 to 8) characters of a line as one number, the first
+// The first `Length` (4 to 8) characters of a line as one number, the first
 // character in the lowest byte, so that several columns are tested at once.
 // The same characters give the same number on any machine. A shorter head is
 // read as two overlapping 4-byte loads: pieced together byte by byte in
 // memory, it would stall the load that reads it back.
 inline constexpr std::size_t kHeadLength = 8;
-inline std::uint64_t HeadOf(const char* line, std::size_t length = kHeadLength) {
-  if (length == kHeadLength) return LoadLittle64(line);
-  std::uint64_t high = LoadLittle32(line + length - 4);
-  return LoadLittle32(line) | high << (8 * (length - 4));
+template <std::size_t Length = kHeadLength>
+std::uint64_t HeadOf(std::string_view line) {
+  static_assert(Length >= 4 && Length <= kHeadLength, "a head is read as one or two 4-byte loads");
+  assert(line.size() >= Length);
+  if constexpr (Length == kHeadLength) {
+    return LoadLittle64(line.data());
+  } else {
+    std::uint64_t high = LoadLittle32(line.data() + Length - 4);
+    return LoadLittle32(line.data()) | high << (8 * (Length - 4));
+  }
 }
 inline constexpr std::uint64_t HeadPattern(std::array<unsigned char, kHeadLength> bytes) {
   std::uint64_t pattern = 0;

@@ -88,5 +88,13 @@ TEST(BoundedText, TrimTrailingBlanksLeavesInnerBlanks) {
   EXPECT_TRUE(text.Empty());
 }
 
+// A column outside the text is a caller's fault; builds with assertions on
+// (the sanitizer build) stop at it, others read a character of the room.
+TEST(BoundedTextDeathTest, AColumnOutsideTheTextFailsItsAssertion) {
+  BoundedText<8> text("AB");
+  EXPECT_DEBUG_DEATH(text.At(3), "column");
+  EXPECT_DEBUG_DEATH(text.SetAt(3, 'x'), "column");
+}
+
 }  // namespace
 }  // namespace qz
