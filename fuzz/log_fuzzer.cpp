@@ -2,7 +2,11 @@
 // statistics file image (or, with a start date, a reset table), the start
 // position in the log, then the read loop with its 22-day window. A stop with
 // "Invalid line in LOG file: " is an expected outcome; anything else that
-// escapes, and any crash, hang or undefined behaviour, is a finding.
+// escapes, and any crash, hang or undefined behaviour, is a finding. Then
+// the fast scan is checked against the plain rules it stands for
+// (tests/support/scan_agreement.h): the log read once more line by line from
+// the same day state, and every line's position, protocol, direction and
+// speed tests.
 //
 // Input layout (missing bytes read as 0):
 //   byte 0        bit 0: a start date is given ("/SD:"); bit 1: the date is
@@ -28,6 +32,7 @@
 #include "run/run_state.h"
 #include "stats/day_number.h"
 #include "stats/stats_file.h"
+#include "support/scan_agreement.h"
 
 namespace qz::fuzz {
 namespace {
@@ -71,6 +76,20 @@ void CheckSavedImage(const DayTable& table) {
   QZ_FUZZ_CHECK(image == again);
 }
 
+// The fast scan and the plain rules agree on this log; a disagreement is
+// printed before the abort.
+void CheckAgreement(std::string_view log, const DayState& start, const ProtocolTable& protocols) {
+  auto reading = std::make_unique<LogState>();
+  OpenTextForReading(reading->File, "F:\\QZ.LOG", kLogLineWidth);
+  std::string found = plain::ReadingDisagreement(*reading, log, start);
+  const ProtocolMatcher matcher(protocols);
+  for (const std::string& line : plain::Lines(log, kLogLineWidth)) {
+    if (found.empty()) found = plain::LineDisagreement(line, matcher, protocols);
+  }
+  if (!found.empty()) std::fprintf(stderr, "fast and plain scan part: %s\n", found.c_str());
+  QZ_FUZZ_CHECK(found.empty());
+}
+
 }  // namespace
 }  // namespace qz::fuzz
 
@@ -109,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run->StartDayNumber = DayNumber(run->StartStamp.View());
   if (run->StartDayNumber == 0) run->StartDayNumber = kNoDayLimit;
 
+  fuzz::CheckAgreement(log, run->Days, run->Host.Protocols);
   try {
     fuzz::AnalyseLog(*run);
   } catch (const FatalError& error) {

@@ -28,6 +28,7 @@ inline constexpr std::array<std::string_view, kSpeedCount> kSpeedList = {
 struct TransferCounts {
   std::int16_t Sent = 0;      // files from protocol lines with "TX:"
   std::int16_t Received = 0;  // files from protocol lines with "RX:"
+  friend bool operator==(const TransferCounts&, const TransferCounts&) = default;
 };
 
 struct DayRecord {
@@ -35,6 +36,7 @@ struct DayRecord {
   std::array<std::int16_t, kHourCount> CallsByHour{};                // hour 0 to 23
   std::array<TransferCounts, kTransferProtocolCount> Transfers{};    // protocol index i at i - 1
   std::array<std::int16_t, kSpeedCount> ConnectsBySpeed{};           // speed index i at i - 1
+  friend bool operator==(const DayRecord&, const DayRecord&) = default;
 };
 
 void ClearDayRecord(DayRecord& record, std::string_view stamp);

@@ -9,7 +9,7 @@
 #include "stats/day_number.h"
 #include "stats/day_record.h"
 #include "stats/day_table.h"
-#include "stats/same_record.h"
+#include "support/same_record.h"
 
 namespace qz {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::int32_t kJul1 = 2448074;
 constexpr std::int32_t kDec29 = 2448255;
 constexpr std::int32_t kDec31 = 2448257;
 
-using stattest::SameRecord;
+using testing::SameRecord;
 
 bool IsClearedWith(const DayRecord& record, std::string_view stamp) {
   DayRecord cleared;

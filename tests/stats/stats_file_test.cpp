@@ -12,7 +12,7 @@
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 #include "stats/stats_file.h"
-#include "stats/same_record.h"
+#include "support/same_record.h"
 #include "support/host_fixture.h"
 
 namespace qz {
@@ -20,7 +20,7 @@ namespace {
 
 using testing::TempDir;
 
-using stattest::SameRecord;
+using testing::SameRecord;
 
 void ExpectSameTable(const DayTable& actual, const DayTable& expected) {
   for (std::size_t k = 0; k < kSlotCount; ++k) {

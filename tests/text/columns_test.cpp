@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "support/hostile_lines.h"
+#include "support/plain_text_rules.h"
 
 namespace qz {
 namespace {
@@ -74,6 +78,28 @@ TEST(Columns, FirstAtFindsAnEarlierOccurrenceAnywhereBeforeTheColumn) {
       std::string first_char_only = line;
       first_char_only[earlier] = '1';  // the first character alone is no occurrence
       EXPECT_TRUE(FirstAt(first_char_only, "1200", column)) << "column " << column << ", '1' at " << earlier + 1;
+    }
+  }
+}
+
+// Hostile lines of every length from 0 to 100, with texts sought of the log
+// (and the first character alone) at every column up to past the end; the
+// places before a column are taken 16 at a time, so both must agree there.
+TEST(Columns, FirstAtAndOccursBeforeAgreeWithThePlainRules) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 40; ++round) {
+    for (std::size_t length = 0; length <= 100; ++length) {
+      std::string line = testing::HostileLine(random, length);
+      for (std::string_view sought : {"PASS", "LOG", "1200", "12000", "300", "ZMODEM", "Z", "-"}) {
+        for (std::size_t column = 1; column <= length + 2; ++column) {
+          ASSERT_EQ(FirstAt(line, sought, column), plain::FirstAt(line, sought, column))
+              << "\"" << sought << "\" at " << column << " in \"" << line << "\"";
+          if (column - 1 + sought.size() <= line.size()) {
+            ASSERT_EQ(OccursBefore(line, sought, column - 1), plain::OccursBefore(line, sought, column - 1))
+                << "\"" << sought << "\" before " << column << " in \"" << line << "\"";
+          }
+        }
+      }
     }
   }
 }

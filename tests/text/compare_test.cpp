@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "support/hostile_lines.h"
+#include "support/plain_text_rules.h"
 
 namespace qz {
 namespace {
@@ -50,6 +54,26 @@ TEST(CompareText, EqualTextsAreEqual) {
   for (const std::string& text : {std::string(), std::string("12"), std::string("\xFF\x01", 2), std::string(255, 'x')}) {
     EXPECT_EQ(CompareText(text, text), 0);
     EXPECT_FALSE(TextLower(text, text));
+  }
+}
+
+// Stamps that share a part of their first eight characters, or differ only
+// after them, and texts of every length from 0 to 20 with any bytes: the order
+// from the eight characters taken as one number must be the plain one.
+TEST(CompareText, AgreesWithThePlainOrderOnStampsAndAnyBytes) {
+  std::mt19937 random(11);
+  auto text = [&](std::size_t length) {
+    std::string made = " 3-15 10:4" + testing::HostileLine(random, 10);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      if (random() % 6 == 0) made[i] = static_cast<char>(random() % 256);
+    }
+    return made.substr(0, length);
+  };
+  for (int round = 0; round < 200000; ++round) {
+    std::string a = text(random() % 21);
+    std::string b = random() % 4 == 0 ? a.substr(0, random() % 21) : text(random() % 21);
+    ASSERT_EQ(Sign(CompareText(a, b)), plain::CompareText(a, b)) << "\"" << a << "\" against \"" << b << "\"";
+    ASSERT_EQ(Sign(CompareText(b, a)), plain::CompareText(b, a)) << "\"" << b << "\" against \"" << a << "\"";
   }
 }
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile_lines.h"
+#include "support/plain_text_rules.h"
+
 namespace qz {
 namespace {
 
@@ -40,21 +43,6 @@ std::vector<std::string> ReadAll(LineReader& reader) {
     reader.AtEnd();
     lines.emplace_back(line);
     if (lines.size() > 100000) break;  // no endless reading
-  }
-  return lines;
-}
-
-// The file's lines by the host's rules, written out plainly.
-std::vector<std::string> ExpectedLines(const std::string& bytes, std::size_t width) {
-  std::string data = bytes.substr(0, std::min(bytes.find('\x1A'), bytes.size()));
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < data.size()) {
-    std::size_t cr = data.find('\r', at);
-    std::string line = data.substr(at, cr == std::string::npos ? std::string::npos : cr - at);
-    at = cr == std::string::npos ? data.size() : cr + 1;
-    if (at < data.size() && data[at] == '\n') ++at;
-    lines.push_back(line.substr(0, width));
   }
   return lines;
 }
@@ -143,7 +131,7 @@ TEST_P(LineReaderChunks, AgreesWithTheRulesOnALargeMixedFile) {
     for (const std::string* file : {&bytes, &with_end}) {
       MemorySource source(*file, GetParam());
       LineReader reader(source, width);
-      std::vector<std::string> expected = ExpectedLines(*file, width);
+      std::vector<std::string> expected = plain::Lines(*file, width);
       std::vector<std::string> lines = ReadAll(reader);
       ASSERT_EQ(lines.size(), expected.size()) << "width " << width;
       for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i + 1;
@@ -222,6 +210,30 @@ TEST_P(LineReaderChunks, TellsALastLineThatRunsToTheFileEndWithoutItsLineEnd) {
   EXPECT_EQ(reader.ReadLine(), "b");
   EXPECT_TRUE(reader.LastLineUnended());
   EXPECT_EQ(reader.UnendedLineStart(), 6u);
+}
+
+// Lines of every length from 0 to past the width, of any bytes (returns,
+// line feeds and Ctrl-Z among them), with the line ends at each place around
+// the end of the reader's 64 KiB buffer, where the index of one fill stops
+// and the next begins.
+TEST_P(LineReaderChunks, AgreesWithThePlainRulesOnHostileLinesAndAtTheBufferEnd) {
+  std::mt19937 random(4242);
+  constexpr std::size_t kBuffer = 1 << 16;
+  for (std::size_t round = 0; round < 24; ++round) {
+    std::string bytes;
+    if (round % 2 == 1) bytes.assign(kBuffer - 12 + round / 2, '.');  // one line that reaches the buffer's end
+    for (std::size_t length = 0; length <= 90; ++length) {
+      std::string line = testing::HostileLine(random, length);
+      if (round < 20) std::erase(line, '\x1A');  // a Ctrl-Z would end most files here
+      bytes += line;
+      bytes += random() % 3 == 0 ? "\r" : "\r\n";
+    }
+    for (std::size_t width : {std::size_t{80}, std::size_t{255}}) {
+      MemorySource source(bytes, GetParam());
+      LineReader reader(source, width);
+      EXPECT_EQ(ReadAll(reader), plain::Lines(bytes, width)) << "round " << round << ", width " << width;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LineReaderChunks, ::testing::Values(1, 2, 3, 7, 4096, 65535, 1 << 20),
