@@ -50,18 +50,16 @@ struct Directions {
 Directions FindDirections(std::string_view line) {
   const char* text = line.data();
   std::size_t size = line.size();
-  // Sixteen starting places a step, from three blocks one byte apart; the
-  // last step is moved back to end at the line's end, overlapping the one
-  // before it.
+  // Sixteen starting places a step; the last step is moved back to end at
+  // the line's end, overlapping the one before it.
   constexpr std::size_t kReach = kLaneBlock + 2;
   if (size >= kReach) {
     std::uint32_t sent = 0;
     std::uint32_t received = 0;
     for (std::size_t at = 0;; at += kLaneBlock) {
       at = std::min(at, size - kReach);
-      std::uint32_t ends = EqualLanes(text + at + 1, 'X') & EqualLanes(text + at + 2, ':');
-      sent |= EqualLanes(text + at, 'T') & ends;
-      received |= EqualLanes(text + at, 'R') & ends;
+      sent |= ThreeByteLanes(text + at, 'T', 'X', ':');
+      received |= ThreeByteLanes(text + at, 'R', 'X', ':');
       if (at == size - kReach) break;
     }
     return {sent != 0, received != 0};

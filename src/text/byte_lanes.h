@@ -38,6 +38,27 @@ inline std::uint32_t EqualLanes(const char* at, char c) {
 #endif
 }
 
+// Bit i set when the three bytes from at[i] are `first`, `second` and
+// `third`, for the 16 places at `at`: 18 bytes are read. The three compares
+// are combined before their bits are taken, so asking for two texts that
+// share their last two bytes costs little more than one.
+inline std::uint32_t ThreeByteLanes(const char* at, char first, char second, char third) {
+#if QZ_LANES_SSE2
+  auto equal = [](const char* from, char c) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+  };
+  __m128i starts = _mm_and_si128(equal(at, first), _mm_and_si128(equal(at + 1, second), equal(at + 2, third)));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(starts));
+#else
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < kLaneBlock; ++i) {
+    bits |= std::uint32_t{at[i] == first && at[i + 1] == second && at[i + 2] == third} << i;
+  }
+  return bits;
+#endif
+}
+
 // Bit i set when at[i] == c, for the 64 bytes at `at`.
 inline std::uint64_t EqualLanes64(const char* at, char c) {
   std::uint64_t bits = 0;

@@ -38,6 +38,15 @@ inline std::uint64_t EqualBytes(const char* at, std::size_t count, char c) {
   return bits;
 }
 
+// Bit i set when `sought` starts at byte i, for the first `places` bytes at `at`.
+inline std::uint64_t StartsOf(const char* at, std::size_t places, std::string_view sought) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < places; ++i) {
+    if (std::string_view(at + i, sought.size()) == sought) bits |= std::uint64_t{1} << i;
+  }
+  return bits;
+}
+
 // `sought` is first at the 1-based column: its first occurrence starts there.
 inline bool FirstAt(std::string_view text, std::string_view sought, std::size_t column) {
   return !sought.empty() && column != 0 && text.find(sought) == column - 1;

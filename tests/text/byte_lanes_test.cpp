@@ -4,6 +4,7 @@
 
 #include <array>
 #include <random>
+#include <string>
 
 #include "support/plain_text_rules.h"
 
@@ -29,6 +30,21 @@ TEST(ByteLanes, MatchAPlainLoopForEveryByteAndPlace) {
     char c = round % 2 == 0 ? '\r' : static_cast<char>(random() % 256);
     ASSERT_EQ(EqualLanes64(block.data(), c), plain::EqualBytes(block.data(), 64, c)) << "round " << round;
     ASSERT_EQ(EqualLanes(block.data() + 5, c), plain::EqualBytes(block.data() + 5, 16, c)) << "round " << round;
+  }
+}
+
+// Three-byte texts at every place of a block, whole and with one byte wrong,
+// on blocks of a few characters so that near misses are everywhere.
+TEST(ByteLanes, ThreeByteStartsMatchThePlainSearch) {
+  std::mt19937 random(3);
+  std::array<char, 18> block{};
+  for (int round = 0; round < 100000; ++round) {
+    for (char& b : block) b = "TRX:x\xFF"[random() % 6];
+    if (round % 3 == 0) block[random() % 16] = 'T';
+    char first = round % 2 == 0 ? 'T' : static_cast<char>(random() % 256);
+    char text[] = {first, 'X', ':'};
+    ASSERT_EQ(ThreeByteLanes(block.data(), first, 'X', ':'), plain::StartsOf(block.data(), 16, {text, 3}))
+        << std::string(block.data(), block.size());
   }
 }
 
