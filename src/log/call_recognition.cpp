@@ -24,7 +24,10 @@ constexpr std::size_t kHourColumn = 7;
 bool HasPassword(const LineSlot& line) { return FirstAt(line.View(), "PASS", kPasswordColumn); }
 
 // The event word at columns 13-18 as one number, 0 for a line too short to
-// hold one. Every line is tested for three words, so each test is one compare.
+// hold one. Every line outside a call is tested for three words; as numbers,
+// equal exactly when the six characters are, each test is one compare. Three
+// text compares in its place cost 1 % of the first run of the 400 MB
+// benchmark log, within its noise: kept because the three tests read as one.
 std::uint64_t EventWord(std::string_view line) {
   if (line.size() < kEventColumn - 1 + kEventLength) return 0;
   return HeadOf<kEventLength>(line.substr(kEventColumn - 1));
@@ -41,7 +44,10 @@ constexpr std::uint64_t kConnect = WordPattern("CONNEC");
 constexpr std::uint64_t kDisconnect = WordPattern("DISCON");
 
 // Whether the line holds "TX:" and whether it holds "RX:". Every line of a
-// transfer block is tested for both, so the line is gone through once.
+// transfer block is tested for both, so the line is gone through once, 16
+// starting places a step, for both texts at once; a byte-by-byte search
+// made the first run of the 400 MB benchmark log 22 % slower (0.175 s
+// against 0.143 s). A line shorter than one step is searched byte by byte.
 struct Directions {
   bool Sent = false;
   bool Received = false;
@@ -76,7 +82,12 @@ Directions FindDirections(std::string_view line) {
 // The speeds standing at column 20, bit i for kSpeedList[i]. Which speed a
 // call has differs from call to call, so the characters there are compared
 // with all ten at once rather than speed by speed, which would take a
-// different way through the list on nearly every call.
+// different way through the list on nearly every call: trying the list in
+// order with FirstAt made the first run of the 400 MB benchmark log 3 %
+// slower. Each speed is a masked compare of the five characters from the
+// column, with 0 for every character past the line's end; no speed holds a 0,
+// so a speed stands only where all its characters are in the line. Which of
+// those is first at the column is then decided in list order (CountConnect).
 constexpr std::size_t kLongestSpeed = 5;
 
 struct SpeedPattern {

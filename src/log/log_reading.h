@@ -18,8 +18,12 @@ namespace qz {
 
 // The day number of the last dated line read with the month, "-" and day it
 // was read from (its first five characters): the lines of one day share them,
-// so their day number is not worked out again for every line. It starts as a
-// dated line without a valid date would leave it.
+// so their day number is not worked out again for every line. Working it out
+// for every line made the first run of the 400 MB benchmark log 45 % slower
+// (0.207 s against 0.143 s). Invariant: Prefix is the head of a dated line
+// (its third character "-", neither of the first two) and Day that line's
+// DayNumber, which depends on nothing else. It starts as a dated line of NUL
+// bytes, which has no valid date, would leave it.
 inline constexpr std::size_t kDatePrefixLength = 5;
 struct LastDate {
   std::uint64_t Prefix = HeadPattern({0, 0, '-', 0, 0, 0, 0, 0});
@@ -77,7 +81,11 @@ inline std::int32_t DayOfLine(std::string_view line, bool dated, LastDate& last)
 
 // True for the usual line: one with the month and day of the last dated line
 // and an hour other than "24", which is dated, has that line's day number and
-// needs no rewriting. Its first eight characters show all of that.
+// needs no rewriting. Its first eight characters show all of that: the five
+// of the cached prefix make it dated with the same day number (see
+// LastDate), and columns 7-8 are the only ones the midnight rewrite looks at.
+// The first run of the 400 MB benchmark log is 3 % slower when every line
+// goes the way of NormaliseMidnight, IsDatedLine and DayOfLine instead.
 inline bool OnLastDate(std::string_view line, const LastDate& last) {
   constexpr std::uint64_t kPrefixMask = HeadPattern({255, 255, 255, 255, 255, 0, 0, 0});
   constexpr std::uint64_t kHourMask = HeadPattern({0, 0, 0, 0, 0, 0, 255, 255});

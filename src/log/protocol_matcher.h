@@ -1,7 +1,11 @@
 // Finding the protocol named at column 15 of a log line. Inside a call every
 // line is tried against all 28 names, so the names are indexed once by their
 // first two characters, which rule out nearly every line at once, and by their
-// first character, which leaves a few names to compare.
+// first character, which leaves a few names to compare in table order, so the
+// lowest index still wins. A name can stand at column 15 only if its first
+// two characters do (or its only one), so the filter turns away no line that
+// a name matches. Trying all 28 names on every line made the first run of the
+// 400 MB benchmark log 29 % slower (0.185 s against 0.144 s).
 #pragma once
 
 #include <array>
@@ -37,7 +41,9 @@ class ProtocolMatcher {
 
   const ProtocolTable* names_;
   // Bit 256 * first + second set: some name starts with those two bytes, or
-  // is the first byte alone. A line of 15 characters counts 0 as its second.
+  // is the first byte alone (then all 256 seconds are set). A line of 15
+  // characters counts 0 as its second: only a one-character name can match
+  // it, and that name has every second set.
   std::array<std::uint64_t, 256 * 256 / 64> by_first_pair_{};
   std::array<std::uint32_t, 256> by_first_char_{};  // bit i - 1 set: name i starts with the byte
 };

@@ -6,7 +6,9 @@
 // Each step has two bodies that give the same bits: an SSE2 one, taken
 // wherever the compiler targets SSE2 (every x86-64), and a portable one, a
 // plain loop, taken elsewhere or when the build is configured with
-// QZ_PORTABLE=ON. The tests run once with each.
+// QZ_PORTABLE=ON. The tests run once with each. The portable bodies make the
+// first run of the 400 MB benchmark log twice as long (0.284 s against
+// 0.142 s).
 //
 // Contract: the bytes read must lie within one object; nothing is read past
 // the block. Bit i of the result stands for byte i of the block.

@@ -17,12 +17,13 @@ constexpr char kCtrlZ = 26;
 }  // namespace
 
 // The buffer has a block of room after its end for the last step of the
-// index pass, and the index room for the returns written ahead of the count.
+// index pass, and the index room for the spare positions written ahead of
+// the count.
 LineReader::LineReader(ByteSource& source, std::size_t width)
     : source_(&source),
       width_(std::min(width, kMaxWidth)),
       buffer_(kBufferSize + kBlock),
-      returns_(std::make_unique_for_overwrite<std::uint32_t[]>(kBufferSize + kUnrolled)) {}
+      return_positions_(std::make_unique_for_overwrite<std::uint32_t[]>(kBufferSize + kUnrolled)) {}
 
 bool LineReader::Fill() {
   buffer_offset_ += end_;
@@ -34,32 +35,45 @@ bool LineReader::Fill() {
   return end_ != 0;
 }
 
-// Finding each line's end on its own costs a mispredicted branch per line;
-// finding them all at once, 64 bytes a step, costs almost nothing per line.
-// The index ends at the first Ctrl-Z, where the file ends.
+// The index pass: the position of every carriage return before the first
+// Ctrl-Z (where the file ends), 64 bytes a step, each step one EqualLanes64
+// and a count of trailing zeros per return. Looking for each line's end when
+// the line is read, with a memchr per line, made the first run of the 400 MB
+// benchmark log 42 % slower (0.203 s against 0.142 s): every call pays its
+// start-up, and the end of each line is a branch that no pattern predicts.
+//
+// A log line is usually shorter than a block, so most blocks hold one to
+// three returns, but a run of empty lines puts up to 64 in one. The first three
+// positions of a block are written whether or not there is a return left,
+// and the count goes up only by the returns there were: a position written
+// past the last return is a spare that the next block, or no one, overwrites
+// (the index has room for three). That keeps the usual block free of a
+// branch per return; taking each return in the plain loop below made the
+// first run 12 % slower. The top bit added before counting the zeros gives a
+// defined count for a block with no return left; the position it yields is
+// one of those spares.
 void LineReader::IndexReturns() {
   std::size_t count = 0;
   for (std::size_t block = 0; block < ctrl_z_; block += kBlock) {
     std::uint64_t returns = EqualLanes64(buffer_.data() + block, '\r');
     if (ctrl_z_ - block < kBlock) returns &= (std::uint64_t{1} << (ctrl_z_ - block)) - 1;
-    // A block holds a few returns at most: the first steps are taken
-    // whether or not a return is left, and only count when one was.
-    // The top bit keeps the count of trailing zeros free of a test for no
-    // return at all, which would be a branch per step that no pattern predicts.
     for (std::size_t i = 0; i < kUnrolled; ++i) {
       std::size_t first = static_cast<std::size_t>(std::countr_zero(returns | std::uint64_t{1} << 63));
-      returns_[count] = static_cast<std::uint32_t>(block + first);
+      return_positions_[count] = static_cast<std::uint32_t>(block + first);
       count += returns != 0 ? 1 : 0;
       returns &= returns - 1;
     }
     for (; returns != 0; returns &= returns - 1) {
-      returns_[count++] = static_cast<std::uint32_t>(block + static_cast<std::size_t>(std::countr_zero(returns)));
+      return_positions_[count++] = static_cast<std::uint32_t>(block + static_cast<std::size_t>(std::countr_zero(returns)));
     }
   }
   return_count_ = count;
   next_return_ = 0;
-  whole_lines_ = count;
-  while (whole_lines_ != 0 && returns_[whole_lines_ - 1] + 2 >= end_) --whole_lines_;
+  // A line is handed out in place only with two bytes after its return: the
+  // line feed that may follow, and one more, so that the AtEnd after it finds
+  // a byte left and does not refill the buffer under the line.
+  in_place_count_ = count;
+  while (in_place_count_ != 0 && return_positions_[in_place_count_ - 1] + 2 >= end_) --in_place_count_;
 }
 
 bool LineReader::AtFileEnd() {
@@ -75,7 +89,7 @@ void LineReader::SkipLineFeedAfterReturn() {
 // A line that ReadLine does not hand out where it stands.
 std::string_view LineReader::ReadOtherLine() {
   if (AtEnd()) return {};
-  if (next_return_ < whole_lines_) return ReadLine();  // the first line after a refill
+  if (next_return_ < in_place_count_) return ReadLine();  // the first line after a refill
   return ReadLongLine();
 }
 
@@ -86,7 +100,7 @@ std::string_view LineReader::ReadLongLine() {
   bool ended = false;  // by a carriage return or a Ctrl-Z
   while (pos_ != end_ || Fill()) {
     bool has_return = next_return_ < return_count_;
-    std::size_t stop = has_return ? returns_[next_return_] : ctrl_z_;
+    std::size_t stop = has_return ? return_positions_[next_return_] : ctrl_z_;
     std::size_t kept = std::min(stop - pos_, width_ - length);
     std::memcpy(line_.data() + length, buffer_.data() + pos_, kept);
     length += kept;
@@ -113,7 +127,7 @@ std::string_view LineReader::ReadLongLine() {
 void LineReader::Seek(std::uint64_t offset) {
   if (offset >= buffer_offset_ && offset <= buffer_offset_ + end_) {
     pos_ = static_cast<std::size_t>(offset - buffer_offset_);
-    const std::uint32_t* returns = returns_.get();
+    const std::uint32_t* returns = return_positions_.get();
     next_return_ = static_cast<std::size_t>(
         std::lower_bound(returns, returns + return_count_, static_cast<std::uint32_t>(pos_)) - returns);
     return;
@@ -121,7 +135,7 @@ void LineReader::Seek(std::uint64_t offset) {
   source_->Seek(offset);
   buffer_offset_ = offset;
   pos_ = end_ = ctrl_z_ = 0;
-  return_count_ = whole_lines_ = next_return_ = 0;
+  return_count_ = in_place_count_ = next_return_ = 0;
 }
 
 }  // namespace qz

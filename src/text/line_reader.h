@@ -36,13 +36,11 @@ class LineReader {
 
   // The next line, valid until the next ReadLine or Seek (AtEnd and Offset
   // leave it be). Empty once the file has ended. Called for every line, so
-  // the usual case is here to be inlined: the whole line, its line end
-  // included, lies in the buffer before any Ctrl-Z, with a byte left after it
-  // (so AtEnd cannot refill the buffer under it), and is handed out where it
-  // stands.
+  // the usual case is here to be inlined: the index of the fill holds the
+  // line's return, and the line is handed out where it stands in the buffer.
   [[gnu::always_inline]] std::string_view ReadLine() {
-    if (next_return_ < whole_lines_) {
-      std::size_t cr = returns_[next_return_++];
+    if (next_return_ < in_place_count_) {
+      std::size_t cr = return_positions_[next_return_++];
       assert(cr >= pos_ && cr + 1 < end_);
       const char* start = buffer_.data() + pos_;
       std::size_t length = cr - pos_;
@@ -80,12 +78,14 @@ class LineReader {
   std::size_t end_ = 0;
   std::uint64_t buffer_offset_ = 0;
   std::size_t ctrl_z_ = 0;  // position of the buffer's first Ctrl-Z, or end_ when it holds none
-  // Positions of the buffer's carriage returns before ctrl_z_, found in one
-  // pass per fill; returns_[next_return_] is the first one at or after pos_.
-  // Only the part a fill writes is ever touched.
-  std::unique_ptr<std::uint32_t[]> returns_;
+  // The index of one fill: the positions of the buffer's carriage returns
+  // before ctrl_z_, in order; return_positions_[next_return_] is the first at
+  // or after pos_. The first in_place_count_ of them end lines that ReadLine
+  // hands out in place (see IndexReturns). Only the part a fill writes is
+  // ever read.
+  std::unique_ptr<std::uint32_t[]> return_positions_;
   std::size_t return_count_ = 0;
-  std::size_t whole_lines_ = 0;  // returns with a byte after their line end, as ReadLine hands them out
+  std::size_t in_place_count_ = 0;
   std::size_t next_return_ = 0;
   std::array<char, kMaxWidth> line_{};
   bool unended_ = false;
