@@ -19,8 +19,8 @@ namespace qz {
 // The day number of the last dated line read with the month, "-" and day it
 // was read from (its first five characters): the lines of one day share them,
 // so their day number is not worked out again for every line. Working it out
-// for every line made the first run of the 400 MB benchmark log 45 % slower
-// (0.207 s against 0.143 s). Invariant: Prefix is the head of a dated line
+// for every line (and so without OnLastDate, which rests on this) made the
+// first run of the 400 MB benchmark log 45 % slower (0.207 s against 0.143 s). Invariant: Prefix is the head of a dated line
 // (its third character "-", neither of the first two) and Day that line's
 // DayNumber, which depends on nothing else. It starts as a dated line of NUL
 // bytes, which has no valid date, would leave it.
