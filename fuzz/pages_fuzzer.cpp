@@ -25,6 +25,7 @@
 #include "bulletin/bulletin_recipe.h"
 #include "bulletin/page.h"
 #include "config/colour_render.h"
+#include "config/colour_scheme.h"
 #include "fuzz_support.h"
 #include "stats/stats_file.h"
 
@@ -37,9 +38,6 @@ constexpr std::size_t kNamesOffset = 19;
 constexpr std::size_t kNameRecord = 13;
 constexpr std::size_t kImageOffset = kNamesOffset + kNameRecord * kProtocolKeys.size();
 constexpr std::size_t kInputSize = kImageOffset + kStatsFileSize;
-
-constexpr std::array<std::string_view, 8> kForegrounds = {"30", "34", "32", "36", "31", "35", "33", "37"};
-constexpr std::array<std::string_view, 8> kBackgrounds = {"40", "44", "42", "46", "41", "45", "43", "47"};
 
 struct Bulletins {
   DayTable Table;

@@ -45,19 +45,19 @@ std::size_t FirstFilledSlot(std::size_t slot, const DayTable& table) {
 
 DateText DateCaption(const DayTable& table, std::size_t slot) {
   std::string_view stamp = table[FirstFilledSlot(slot, table) - 1].Stamp.View();
-  std::string_view day = CopyText(stamp, 4, 2);
+  std::string_view day = TextPart(stamp, 4, 2);
   std::string caption(day);
   caption += DaySuffix(day);
   if (!caption.empty() && caption[0] == '0') caption.erase(0, 1);
   std::int64_t month = 0;
-  ConvertNumber(CopyText(stamp, 1, 2), month);
+  ConvertNumber(TextPart(stamp, 1, 2), month);
   if (month < 1 || month > 12) return std::string_view("Unknown");
   caption += kMonthNames[static_cast<std::size_t>(month - 1)];
   return std::string_view(caption);
 }
 
 TimeText TimeCaption(const DayTable& table, std::size_t slot) {
-  TimeText caption = CopyText(table[FirstFilledSlot(slot, table) - 1].Stamp.View(), 7, 5);
+  TimeText caption = TextPart(table[FirstFilledSlot(slot, table) - 1].Stamp.View(), 7, 5);
   if (caption.Empty() || caption == "     ") caption = "00:00";
   if (caption.At(1) == ' ') caption.SetAt(1, '0');
   return caption;

@@ -46,7 +46,7 @@ void SumDayTable(const DayTable& table, Totals& totals) {
       totals.Speeds[s] += slot.ConnectsBySpeed[s];
       totals.DayColumns[q].Count += slot.ConnectsBySpeed[s];
     }
-    totals.DayColumns[q].Label = CopyText(slot.Stamp.View(), 4, 2);
+    totals.DayColumns[q].Label = TextPart(slot.Stamp.View(), 4, 2);
     for (std::size_t h = 0; h < kHourCount; ++h) totals.HourColumns[h].Count += slot.CallsByHour[h];
   }
 }

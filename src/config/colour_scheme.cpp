@@ -6,11 +6,6 @@
 namespace qz {
 namespace {
 
-// PC text colour numbers 0 to 7 in ANSI order: black, blue, green, cyan, red,
-// magenta, brown, white.
-constexpr std::array<std::string_view, 8> kForegrounds = {"30", "34", "32", "36", "31", "35", "33", "37"};
-constexpr std::array<std::string_view, 8> kBackgrounds = {"40", "44", "42", "46", "41", "45", "43", "47"};
-
 // The colour number in the first two characters of the key's value.
 std::int64_t ReadColourNumber(std::string_view key, const ConfigList& list, ConfigErrorCode fault,
                               BoundedText<2>& text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "config/config_list.h"
 #include "text/bounded_text.h"
@@ -22,6 +23,11 @@ using ColourScheme = std::array<ColourPair, kColourPairCount>;  // pair i at ind
 
 inline constexpr std::array<std::string_view, 2 * kColourPairCount> kColourKeys = {
     "WF", "WB", "DU", "DV", "OF", "OB", "HF", "HB", "FG", "BG", "WR", "WS", "TF", "TB", "WU", "WV", "CR", "CF"};
+
+// The ANSI texts of the PC text colour numbers 0 to 7, in PC order: black,
+// blue, green, cyan, red, magenta, brown, white.
+inline constexpr std::array<std::string_view, 8> kForegrounds = {"30", "34", "32", "36", "31", "35", "33", "37"};
+inline constexpr std::array<std::string_view, 8> kBackgrounds = {"40", "44", "42", "46", "41", "45", "43", "47"};
 
 // Reads the 18 colour keys in order; the first missing key stops the run
 // with code 22, the first unusable value with code 23 or 24.

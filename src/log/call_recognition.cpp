@@ -8,7 +8,7 @@
 #include "platform/fatal_error.h"
 #include "text/byte_lanes.h"
 #include "text/columns.h"
-#include "text/line_words.h"
+#include "text/char_loads.h"
 #include "text/number.h"
 
 namespace qz {
@@ -304,7 +304,7 @@ void CountConnect(LogState& log, DayRecord& day) {
 
 void CountHour(std::string_view line, DayRecord& day) {
   std::int64_t hour = 0;
-  bool valid = ConvertNumber(CopyText(line, kHourColumn, 2), hour);
+  bool valid = ConvertNumber(TextPart(line, kHourColumn, 2), hour);
   if (hour == 24) hour = 0;  // an unnormalised midnight in the first dated line
   if (!valid || hour < 0 || hour >= static_cast<std::int64_t>(kHourCount)) {
     throw FatalError(FatalErrorCode::kInvalidLogLine, line);
@@ -333,7 +333,7 @@ void CountTransfers(LogState& log, DayState& days, const ProtocolMatcher& protoc
   std::size_t x = FirstPosition(line, "X:");
   if (x == 0) return;
   // The count stands between the blank after "X:" and the blank before "FILES".
-  std::string_view count_text = files > x + 4 ? CopyText(line, x + 3, files - x - 4) : std::string_view();
+  std::string_view count_text = files > x + 4 ? TextPart(line, x + 3, files - x - 4) : std::string_view();
   std::int64_t count = 0;
   if (ConvertNumber(count_text, count)) AddTransfers(line, days.CurrentDay, count, protocol);
 }

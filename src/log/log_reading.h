@@ -12,7 +12,7 @@
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 #include "text/bounded_text.h"
-#include "text/line_words.h"
+#include "text/char_loads.h"
 
 namespace qz {
 

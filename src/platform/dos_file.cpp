@@ -12,18 +12,18 @@
 #include "platform/environment.h"
 #include "platform/fatal_error.h"
 #include "platform/temporary_file.h"
+#include "text/upper_case.h"
 
 namespace qz {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualCaseBlind(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
   }
   return true;
 }
@@ -215,7 +215,7 @@ std::optional<std::string> ResolveDosPath(std::string_view dos_path) {
   bool rooted = !drive && !dos_path.empty() && IsSeparator(dos_path[0]);
   std::string base(rooted ? "/" : ".");
   if (drive) {
-    base = ReadEnvironment(std::string("QZ_DRIVE_") + AsciiUpper(dos_path[0]));
+    base = ReadEnvironment(std::string("QZ_DRIVE_") + UpperCaseChar(dos_path[0]));
     if (base.empty()) return std::nullopt;
     dos_path.remove_prefix(2);
   }
@@ -259,7 +259,7 @@ std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
   FileDescriptor directory = OpenRoot(rooted);
   int links_left = kMostLinks;
   if (drive) {
-    std::string base = ReadEnvironment(std::string("QZ_DRIVE_") + AsciiUpper(dos_path[0]));
+    std::string base = ReadEnvironment(std::string("QZ_DRIVE_") + UpperCaseChar(dos_path[0]));
     if (base.empty()) return std::nullopt;
     if (base.front() == '/') directory = OpenRoot(true);
     for (std::string_view component : SplitHostPath(base)) {

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
+#include "text/upper_case.h"
+
 namespace qz {
 
 std::string ReadEnvironment(std::string_view name) {
   std::string capitals(name);
-  for (char& c : capitals) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : capitals) c = UpperCaseChar(c);
   const char* value = std::getenv(capitals.c_str());
   return value == nullptr ? std::string() : std::string(value);
 }

@@ -12,10 +12,10 @@ void ParseCommandLine(const std::vector<std::string>& arguments, RunSettings& se
     BoundedText<80> text = UpperCaseText(BoundedText<80>(argument));
     std::string_view arg = text.View();
     // Every test looks at this argument, so "/CB" passes both "/C" tests.
-    if (arg.starts_with("/U:")) settings.UsageBulletin = CopyText(arg, 4, 5);
-    if (arg.starts_with("/P:")) settings.ProtocolBulletin = CopyText(arg, 4, 5);
-    if (arg.starts_with("/D:")) settings.DayBulletin = CopyText(arg, 4, 5);
-    if (arg.starts_with("/S:")) settings.SpeedBulletin = CopyText(arg, 4, 5);
+    if (arg.starts_with("/U:")) settings.UsageBulletin = TextPart(arg, 4, 5);
+    if (arg.starts_with("/P:")) settings.ProtocolBulletin = TextPart(arg, 4, 5);
+    if (arg.starts_with("/D:")) settings.DayBulletin = TextPart(arg, 4, 5);
+    if (arg.starts_with("/S:")) settings.SpeedBulletin = TextPart(arg, 4, 5);
     if (arg.starts_with("/L:")) settings.LogFileName = TextFrom(arg, 4);
     if (arg.starts_with("/C")) {
       settings.ClearAnsi = true;

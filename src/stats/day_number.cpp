@@ -11,7 +11,7 @@ namespace {
 // Month or day: the two characters from the column, 0 when they are no number.
 std::int64_t ReadTwoDigits(std::string_view text, std::size_t column) {
   std::int64_t value = 0;
-  ConvertNumber(CopyText(text, column, 2), value);
+  ConvertNumber(TextPart(text, column, 2), value);
   return value;
 }
 

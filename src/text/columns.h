@@ -12,15 +12,16 @@
 
 namespace qz {
 
-// The text of up to `count` characters from `column` on; empty past the end.
-inline std::string_view CopyText(std::string_view text, std::size_t column, std::size_t count) {
+// The part of the text of up to `count` characters from `column` on, as a
+// view into it (nothing is copied); empty past the end.
+inline std::string_view TextPart(std::string_view text, std::size_t column, std::size_t count) {
   if (column == 0 || column > text.size()) return {};
   return text.substr(column - 1, count);
 }
 
 // The text from `column` to the end; empty past the end.
 inline std::string_view TextFrom(std::string_view text, std::size_t column) {
-  return CopyText(text, column, std::string_view::npos);
+  return TextPart(text, column, std::string_view::npos);
 }
 
 // The column of the first occurrence of `sought`, or 0 when it does not occur.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/line_words.h"
+#include "text/char_loads.h"
 
 namespace qz {
 

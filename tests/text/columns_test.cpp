@@ -12,14 +12,14 @@ namespace qz {
 namespace {
 
 TEST(Columns, CopyTextCountsFromColumnOne) {
-  EXPECT_EQ(CopyText("ABCDEF", 1, 3), "ABC");
-  EXPECT_EQ(CopyText("ABCDEF", 2, 3), "BCD");
-  EXPECT_EQ(CopyText("ABCDEF", 6, 3), "F");
-  EXPECT_EQ(CopyText("ABCDEF", 4, 99), "DEF");
-  EXPECT_EQ(CopyText("ABCDEF", 7, 1), "");
-  EXPECT_EQ(CopyText("ABCDEF", 300, 1), "");
-  EXPECT_EQ(CopyText("", 1, 1), "");
-  EXPECT_EQ(CopyText("ABCDEF", 3, 0), "");
+  EXPECT_EQ(TextPart("ABCDEF", 1, 3), "ABC");
+  EXPECT_EQ(TextPart("ABCDEF", 2, 3), "BCD");
+  EXPECT_EQ(TextPart("ABCDEF", 6, 3), "F");
+  EXPECT_EQ(TextPart("ABCDEF", 4, 99), "DEF");
+  EXPECT_EQ(TextPart("ABCDEF", 7, 1), "");
+  EXPECT_EQ(TextPart("ABCDEF", 300, 1), "");
+  EXPECT_EQ(TextPart("", 1, 1), "");
+  EXPECT_EQ(TextPart("ABCDEF", 3, 0), "");
 }
 
 TEST(Columns, TextFromRunsToTheEnd) {

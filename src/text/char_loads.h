@@ -1,5 +1,7 @@
-// Texts read as whole words: a few columns of a line tested or compared at
-// once as one number, the same on any machine.
+// A few characters of a text loaded as one unsigned number, so that several
+// columns of a line are tested or compared at once; the same characters give
+// the same number on any machine. The loads read exactly the bytes named:
+// the caller sees to it that they lie within the text.
 #pragma once
 
 #include <array>
