@@ -3,35 +3,63 @@
 // message of its code and ends the process with exit code 1.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <string_view>
+
+#include "platform/stop.h"
 
 namespace qz {
 
 enum class FatalErrorCode {
-  kWrongArgumentCount = 30,  // the usage text only
-  kNoBulletins = 31,         // "No bulletins requested." and the usage text
-  kInvalidDate = 32,         // "Invalid date supplied: "
-  kSaveDatafile = 33,        // "Unable to save datafile: "
-  kInvalidLogLine = 34,      // "Invalid line in LOG file: "
-  kWriteFile = 35,           // "Unable to write file: "
-  kReadDatafile = 36,        // "Unable to read datafile: " (statistics file too short or unreadable)
-  kReadFile = 37,            // "Unable to read file: " (a read error after the open)
-  kLockDatafile = 38,        // "Unable to lock datafile: " (another run held the files too long)
+  kWrongArgumentCount = 30,
+  kNoBulletins = 31,
+  kInvalidDate = 32,
+  kSaveDatafile = 33,
+  kInvalidLogLine = 34,
+  kWriteFile = 35,
+  kReadDatafile = 36,  // statistics file too short or unreadable
+  kReadFile = 37,      // a read error after the open
+  kLockDatafile = 38,  // another run held the files too long
 };
 
-class FatalError : public std::runtime_error {
- public:
-  FatalError(FatalErrorCode code, std::string_view text)
-      : std::runtime_error(std::string(text)), code_(code), text_(text.substr(0, 255)) {}
+using FatalError = Stop<FatalErrorCode>;
 
-  FatalErrorCode Code() const { return code_; }
-  const std::string& Text() const { return text_; }
-
- private:
-  FatalErrorCode code_;
-  std::string text_;
+// What each stop prints after its empty line: the message and then the
+// stop's text on one line, or, for the two stops of a wrong command line,
+// the message (if any) and the usage text.
+struct FatalMessage {
+  FatalErrorCode Code;
+  std::string_view Message;
+  bool ShowsUsage = false;
 };
+
+inline constexpr std::array<FatalMessage, 9> kFatalMessages = {{
+    {FatalErrorCode::kWrongArgumentCount, "", true},
+    {FatalErrorCode::kNoBulletins, "No bulletins requested.\n\n", true},
+    {FatalErrorCode::kInvalidDate, "Invalid date supplied: "},
+    {FatalErrorCode::kSaveDatafile, "Unable to save datafile: "},
+    {FatalErrorCode::kInvalidLogLine, "Invalid line in LOG file: "},
+    {FatalErrorCode::kWriteFile, "Unable to write file: "},
+    {FatalErrorCode::kReadDatafile, "Unable to read datafile: "},
+    {FatalErrorCode::kReadFile, "Unable to read file: "},
+    {FatalErrorCode::kLockDatafile, "Unable to lock datafile: "},
+}};
+
+// The table holds every code once, in order, so a code is its own index.
+inline constexpr int kFirstFatalCode = 30;
+static_assert([] {
+  for (std::size_t i = 0; i < kFatalMessages.size(); ++i) {
+    if (static_cast<int>(kFatalMessages[i].Code) != kFirstFatalCode + static_cast<int>(i)) return false;
+  }
+  return true;
+}());
+
+inline const FatalMessage& FatalMessageOf(FatalErrorCode code) {
+  auto index = static_cast<std::size_t>(static_cast<int>(code) - kFirstFatalCode);
+  assert(index < kFatalMessages.size());
+  return kFatalMessages[index];
+}
 
 }  // namespace qz

@@ -63,36 +63,12 @@ void ShowUsage(std::ostream& out) {
 }
 
 void PrintFatalError(std::ostream& out, const FatalError& error) {
-  out << '\n';
-  switch (error.Code()) {
-    case FatalErrorCode::kWrongArgumentCount:
-      ShowUsage(out);
-      return;
-    case FatalErrorCode::kNoBulletins:
-      out << "No bulletins requested.\n\n";
-      ShowUsage(out);
-      return;
-    case FatalErrorCode::kInvalidDate:
-      out << "Invalid date supplied: " << error.Text() << '\n';
-      return;
-    case FatalErrorCode::kSaveDatafile:
-      out << "Unable to save datafile: " << error.Text() << '\n';
-      return;
-    case FatalErrorCode::kInvalidLogLine:
-      out << "Invalid line in LOG file: " << error.Text() << '\n';
-      return;
-    case FatalErrorCode::kWriteFile:
-      out << "Unable to write file: " << error.Text() << '\n';
-      return;
-    case FatalErrorCode::kReadDatafile:
-      out << "Unable to read datafile: " << error.Text() << '\n';
-      return;
-    case FatalErrorCode::kReadFile:
-      out << "Unable to read file: " << error.Text() << '\n';
-      return;
-    case FatalErrorCode::kLockDatafile:
-      out << "Unable to lock datafile: " << error.Text() << '\n';
-      return;
+  const FatalMessage& message = FatalMessageOf(error.Code());
+  out << '\n' << message.Message;
+  if (message.ShowsUsage) {
+    ShowUsage(out);
+  } else {
+    out << error.Text() << '\n';
   }
 }
 

@@ -11,6 +11,7 @@
 #include "config/colour_render.h"
 #include "platform/fatal_error.h"
 #include "support/host_fixture.h"
+#include "support/stop_of.h"
 #include "bulletin/page_text.h"
 
 namespace qz {
@@ -227,13 +228,8 @@ TEST(WritePageFile, WritesAndReplacesTheFile) {
 TEST(WritePageFile, FailureIsCode35WithTheNameCutTo79) {
   TempDir dir;
   const std::string name = dir.Path() + "/MISSING/" + std::string(100, 'N');
-  try {
-    WritePageFile(name, NumberedPage());
-    FAIL() << "no fatal error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Code(), FatalErrorCode::kWriteFile);
-    EXPECT_EQ(error.Text(), name.substr(0, 79));
-  }
+  EXPECT_EQ(testing::StopOf<FatalErrorCode>([&] { WritePageFile(name, NumberedPage()); }),
+            testing::Stopped(FatalErrorCode::kWriteFile, name.substr(0, 79)));
   EXPECT_EQ(dir.List(), std::vector<std::string>{});
 }
 

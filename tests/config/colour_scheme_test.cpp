@@ -8,6 +8,7 @@
 
 #include "config/config_error.h"
 #include "support/host_fixture.h"
+#include "support/stop_of.h"
 #include "config/standard_list.h"
 
 namespace qz {
@@ -15,14 +16,9 @@ namespace {
 
 using testing::ListWith;
 
-std::optional<std::pair<ConfigErrorCode, std::string>> BuildStop(const ConfigList& list) {
+testing::StopOutcome<ConfigErrorCode> BuildStop(const ConfigList& list) {
   ColourScheme scheme;
-  try {
-    BuildColourScheme(scheme, list);
-  } catch (const ConfigError& error) {
-    return std::make_pair(error.Code(), error.Text());
-  }
-  return std::nullopt;
+  return testing::StopOf<ConfigErrorCode>([&] { BuildColourScheme(scheme, list); });
 }
 
 ColourScheme Build(const ConfigList& list) {
@@ -109,13 +105,12 @@ TEST(ColourScheme, ValueFormsAndTheirFaults) {
 }
 
 TEST(ColourScheme, FirstFaultInKeyOrderIsReported) {
-  using Stop = std::optional<std::pair<ConfigErrorCode, std::string>>;
-  EXPECT_EQ(BuildStop(ListWith({{"WF", "16"}, {"WB", "17"}})), Stop({ConfigErrorCode::kInvalidForeground, "16"}));
-  EXPECT_EQ(BuildStop(ListWith({{"WB", "17"}, {"DU", "18"}})), Stop({ConfigErrorCode::kInvalidBackground, "17"}));
-  EXPECT_EQ(BuildStop(ListWith({{"DV", "x"}, {"HB", std::nullopt}})), Stop({ConfigErrorCode::kInvalidBackground, "x"}));
-  EXPECT_EQ(BuildStop(ListWith({{"OB", std::nullopt}, {"HF", "-1"}})), Stop({ConfigErrorCode::kKeyNotFound, "OB"}));
-  EXPECT_EQ(BuildStop(ListWith({{"CF", std::nullopt}})), Stop({ConfigErrorCode::kKeyNotFound, "CF"}));
-  EXPECT_EQ(BuildStop(ListWith({{"TB", "16"}, {"WU", std::nullopt}})), Stop({ConfigErrorCode::kInvalidBackground, "16"}));
+  EXPECT_EQ(BuildStop(ListWith({{"WF", "16"}, {"WB", "17"}})), testing::Stopped(ConfigErrorCode::kInvalidForeground, "16"));
+  EXPECT_EQ(BuildStop(ListWith({{"WB", "17"}, {"DU", "18"}})), testing::Stopped(ConfigErrorCode::kInvalidBackground, "17"));
+  EXPECT_EQ(BuildStop(ListWith({{"DV", "x"}, {"HB", std::nullopt}})), testing::Stopped(ConfigErrorCode::kInvalidBackground, "x"));
+  EXPECT_EQ(BuildStop(ListWith({{"OB", std::nullopt}, {"HF", "-1"}})), testing::Stopped(ConfigErrorCode::kKeyNotFound, "OB"));
+  EXPECT_EQ(BuildStop(ListWith({{"CF", std::nullopt}})), testing::Stopped(ConfigErrorCode::kKeyNotFound, "CF"));
+  EXPECT_EQ(BuildStop(ListWith({{"TB", "16"}, {"WU", std::nullopt}})), testing::Stopped(ConfigErrorCode::kInvalidBackground, "16"));
 }
 
 }  // namespace

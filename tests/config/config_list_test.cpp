@@ -7,6 +7,7 @@
 
 #include "config/config_error.h"
 #include "support/host_fixture.h"
+#include "support/stop_of.h"
 
 namespace qz {
 namespace {
@@ -14,15 +15,10 @@ namespace {
 using testing::CrLf;
 using testing::TempDir;
 
-// The code and text of the stop a call ends with, or nothing when it returns.
+// Every stop here is the configuration unit's.
 template <typename Call>
-std::optional<std::pair<ConfigErrorCode, std::string>> StopOf(Call call) {
-  try {
-    call();
-  } catch (const ConfigError& error) {
-    return std::make_pair(error.Code(), error.Text());
-  }
-  return std::nullopt;
+testing::StopOutcome<ConfigErrorCode> StopOf(Call call) {
+  return testing::StopOf<ConfigErrorCode>(call);
 }
 
 class ConfigListReading : public ::testing::Test {

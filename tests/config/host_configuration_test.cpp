@@ -8,6 +8,7 @@
 
 #include "config/config_error.h"
 #include "support/host_fixture.h"
+#include "support/stop_of.h"
 #include "support/scoped_environment.h"
 
 namespace qz {
@@ -28,13 +29,8 @@ std::string Capitals(std::string text) {
 
 class HostConfigurationReading : public ::testing::Test {
  protected:
-  std::optional<std::pair<ConfigErrorCode, std::string>> ReadStop() {
-    try {
-      ReadHostConfiguration(host_);
-    } catch (const ConfigError& error) {
-      return std::make_pair(error.Code(), error.Text());
-    }
-    return std::nullopt;
+  testing::StopOutcome<ConfigErrorCode> ReadStop() {
+    return testing::StopOf<ConfigErrorCode>([&] { ReadHostConfiguration(host_); });
   }
   // Reads the configuration with QZPATH set; fails the test on a stop.
   void ReadWith(const std::string& qzpath) {
@@ -137,20 +133,19 @@ TEST_F(HostConfigurationReading, ColoursAndProtocolsAreBuilt) {
 }
 
 TEST_F(HostConfigurationReading, FaultsInTheirOrder) {
-  using Stop = std::optional<std::pair<ConfigErrorCode, std::string>>;
   environment_.Unset("QZPATH");
-  EXPECT_EQ(ReadStop(), Stop({ConfigErrorCode::kVariableNotSet, "QZPATH"}));
+  EXPECT_EQ(ReadStop(), testing::Stopped(ConfigErrorCode::kVariableNotSet, "QZPATH"));
   environment_.Set("QZPATH", "");
-  EXPECT_EQ(ReadStop(), Stop({ConfigErrorCode::kVariableNotSet, "QZPATH"}));
+  EXPECT_EQ(ReadStop(), testing::Stopped(ConfigErrorCode::kVariableNotSet, "QZPATH"));
   environment_.Set("QZPATH", dir_.PathOf("none"));
-  EXPECT_EQ(ReadStop(), Stop({ConfigErrorCode::kCannotOpen, Capitals(dir_.PathOf("none")) + "\\QZ.CNF"}));
+  EXPECT_EQ(ReadStop(), testing::Stopped(ConfigErrorCode::kCannotOpen, Capitals(dir_.PathOf("none")) + "\\QZ.CNF"));
   environment_.Set("QZPATH", dir_.Path());
   dir_.Write("QZ.CNF", "");
-  EXPECT_EQ(ReadStop(), Stop({ConfigErrorCode::kKeyNotFound, "DD"}));
+  EXPECT_EQ(ReadStop(), testing::Stopped(ConfigErrorCode::kKeyNotFound, "DD"));
   dir_.Write("QZ.CNF", StandardConfig({{"LD", "x"}}).substr(0, StandardConfig().find("LD ")));
-  EXPECT_EQ(ReadStop(), Stop({ConfigErrorCode::kKeyNotFound, "LD"}));
+  EXPECT_EQ(ReadStop(), testing::Stopped(ConfigErrorCode::kKeyNotFound, "LD"));
   dir_.Write("QZ.CNF", StandardConfig({{"FG", "16"}, {"E5", "x"}}));
-  EXPECT_EQ(ReadStop(), Stop({ConfigErrorCode::kInvalidForeground, "16"}));
+  EXPECT_EQ(ReadStop(), testing::Stopped(ConfigErrorCode::kInvalidForeground, "16"));
 }
 
 }  // namespace

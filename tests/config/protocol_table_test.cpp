@@ -8,6 +8,7 @@
 
 #include "config/config_error.h"
 #include "support/host_fixture.h"
+#include "support/stop_of.h"
 #include "config/standard_list.h"
 
 namespace qz {
@@ -61,13 +62,9 @@ TEST(ProtocolTable, EighteenKeysInOrderThenTheBuiltInNames) {
 TEST(ProtocolTable, MissingKeyStops) {
   for (const char* key : kKeys) {
     ProtocolTable table;
-    try {
-      BuildProtocolTable(table, ListWith({{key, std::nullopt}}));
-      ADD_FAILURE() << key << " missing was not reported";
-    } catch (const ConfigError& error) {
-      EXPECT_EQ(error.Code(), ConfigErrorCode::kKeyNotFound);
-      EXPECT_EQ(error.Text(), key);
-    }
+    EXPECT_EQ(testing::StopOf<ConfigErrorCode>([&] { BuildProtocolTable(table, ListWith({{key, std::nullopt}})); }),
+              testing::Stopped(ConfigErrorCode::kKeyNotFound, key))
+        << key << " missing";
   }
 }
 

@@ -10,6 +10,7 @@
 #include "log/call_recognition.h"
 #include "log/log_test_support.h"
 #include "platform/fatal_error.h"
+#include "support/stop_of.h"
 
 namespace qz::logtest {
 namespace {
@@ -243,13 +244,9 @@ TEST_P(CountHourOfLine, CountsHours0To23And24AsMidnightAndStopsOnAnyOther) {
   DayRecord day;
   ClearDayRecord(day, kNoDataMark);
   if (GetParam().hour < 0) {
-    try {
-      CountHour(GetParam().line, day);
-      ADD_FAILURE() << "counted \"" << GetParam().line << "\"";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.Code(), FatalErrorCode::kInvalidLogLine);
-      EXPECT_EQ(error.Text(), GetParam().line);
-    }
+    EXPECT_EQ(testing::StopOf<FatalErrorCode>([&] { CountHour(GetParam().line, day); }),
+              testing::Stopped(FatalErrorCode::kInvalidLogLine, GetParam().line))
+        << "\"" << GetParam().line << "\"";
     for (std::int16_t n : day.CallsByHour) EXPECT_EQ(n, 0);
     return;
   }

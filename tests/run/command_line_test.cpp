@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/fatal_error.h"
+#include "run/command_line.h"
 #include "support/host_fixture.h"
 
 namespace qz::testing {
@@ -54,6 +57,27 @@ std::string Capitals(std::string text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return text;
+}
+
+// Every stop code prints an empty line and its own message: the usage text
+// for a wrong command line, else the message and the stop's text.
+TEST(PrintFatalError, EveryCodeHasItsMessage) {
+  const std::pair<FatalErrorCode, std::string> cases[] = {
+      {FatalErrorCode::kWrongArgumentCount, "\n" + kUsage},
+      {FatalErrorCode::kNoBulletins, "\nNo bulletins requested.\n\n" + kUsage},
+      {FatalErrorCode::kInvalidDate, "\nInvalid date supplied: X\n"},
+      {FatalErrorCode::kSaveDatafile, "\nUnable to save datafile: X\n"},
+      {FatalErrorCode::kInvalidLogLine, "\nInvalid line in LOG file: X\n"},
+      {FatalErrorCode::kWriteFile, "\nUnable to write file: X\n"},
+      {FatalErrorCode::kReadDatafile, "\nUnable to read datafile: X\n"},
+      {FatalErrorCode::kReadFile, "\nUnable to read file: X\n"},
+      {FatalErrorCode::kLockDatafile, "\nUnable to lock datafile: X\n"},
+  };
+  for (const auto& [code, expected] : cases) {
+    std::ostringstream out;
+    PrintFatalError(out, FatalError(code, "X"));
+    EXPECT_EQ(out.str(), expected) << "code " << static_cast<int>(code);
+  }
 }
 
 // A host with a valid QZ.CNF and an empty log.

@@ -14,6 +14,7 @@
 #include "stats/stats_file.h"
 #include "support/same_record.h"
 #include "support/host_fixture.h"
+#include "support/stop_of.h"
 
 namespace qz {
 namespace {
@@ -21,6 +22,8 @@ namespace {
 using testing::TempDir;
 
 using testing::SameRecord;
+using testing::StopOf;
+using testing::Stopped;
 
 void ExpectSameTable(const DayTable& actual, const DayTable& expected) {
   for (std::size_t k = 0; k < kSlotCount; ++k) {
@@ -163,14 +166,10 @@ TEST(LoadDayTable, AShortFileStopsTheRunAndIsLeftAsItWas) {
     const std::string short_bytes = Bytes(SampleImage()).substr(0, size);
     dir.Write("QZLOGDTA.1", short_bytes);
     DayTable table = Junk();
-    try {
-      LoadDayTable(table, dir.PathOf("QZLOGDTA.1"));
-      ADD_FAILURE() << "a file of " << size << " bytes loaded";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.Code(), FatalErrorCode::kReadDatafile);
-      EXPECT_EQ(error.Code(), static_cast<FatalErrorCode>(36));
-      EXPECT_EQ(error.Text(), dir.PathOf("QZLOGDTA.1"));
-    }
+    EXPECT_EQ(StopOf<FatalErrorCode>([&] { LoadDayTable(table, dir.PathOf("QZLOGDTA.1")); }),
+              Stopped(static_cast<FatalErrorCode>(36), dir.PathOf("QZLOGDTA.1")))
+        << "a file of " << size << " bytes";
+    EXPECT_EQ(FatalErrorCode::kReadDatafile, static_cast<FatalErrorCode>(36));
     EXPECT_EQ(dir.Read("QZLOGDTA.1"), short_bytes);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"QZLOGDTA.1"});
   }
@@ -214,13 +213,8 @@ TEST(SaveDayTable, ReplacesALongerFileWholeWithoutWritingIntoIt) {
 TEST(SaveDayTable, AFailedSaveStopsTheRunWithCode33AndLeavesNothingBehind) {
   TempDir dir;
   const std::string missing_dir = dir.PathOf("NODIR/QZLOGDTA.1");
-  try {
-    SaveDayTable(SampleTable(), missing_dir);
-    ADD_FAILURE() << "saved into a missing directory";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Code(), FatalErrorCode::kSaveDatafile);
-    EXPECT_EQ(error.Text(), missing_dir);
-  }
+  EXPECT_EQ(StopOf<FatalErrorCode>([&] { SaveDayTable(SampleTable(), missing_dir); }),
+            Stopped(FatalErrorCode::kSaveDatafile, missing_dir));
 
   dir.MakeDir("QZLOGDTA.1");  // a directory in the file's place is never replaced
   EXPECT_THROW(SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1")), FatalError);
@@ -233,12 +227,8 @@ TEST(SaveDayTable, NeverReplacesAFileTheUserMayNotWrite) {
   TempDir dir;
   dir.Write("QZLOGDTA.1", "old");
   std::filesystem::permissions(dir.PathOf("QZLOGDTA.1"), std::filesystem::perms::owner_read);
-  try {
-    SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1"));
-    ADD_FAILURE() << "replaced a write-protected file";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Code(), FatalErrorCode::kSaveDatafile);
-  }
+  EXPECT_EQ(StopOf<FatalErrorCode>([&] { SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1")); }),
+            Stopped(FatalErrorCode::kSaveDatafile, dir.PathOf("QZLOGDTA.1")));
   EXPECT_EQ(dir.Read("QZLOGDTA.1"), "old");
   EXPECT_EQ(dir.List(), std::vector<std::string>{"QZLOGDTA.1"});
 }
