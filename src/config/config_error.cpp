@@ -3,9 +3,7 @@
 namespace qz {
 
 std::string ConfigErrorLine(const ConfigError& error) {
-  auto index = static_cast<std::size_t>(static_cast<int>(error.Code()) - kFirstConfigCode);
-  assert(index < kConfigMessages.size());
-  const ConfigMessage& message = kConfigMessages[index];
+  const ConfigMessage& message = MessageOf(kConfigMessages, error.Code());
   return "[CNF10]" + std::string(message.Before) + error.Text() + std::string(message.After);
 }
 

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <array>
-#include <cassert>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,14 +36,7 @@ inline constexpr std::array<ConfigMessage, 5> kConfigMessages = {{
     {ConfigErrorCode::kInvalidBackground, " Invalid background colour: ", ""},
 }};
 
-// The table holds every code once, in order, so a code is its own index.
-inline constexpr int kFirstConfigCode = 20;
-static_assert([] {
-  for (std::size_t i = 0; i < kConfigMessages.size(); ++i) {
-    if (static_cast<int>(kConfigMessages[i].Code) != kFirstConfigCode + static_cast<int>(i)) return false;
-  }
-  return true;
-}());
+static_assert(HoldsEveryCodeInOrder(kConfigMessages));
 
 // The line that the stop prints after its empty line.
 std::string ConfigErrorLine(const ConfigError& error);

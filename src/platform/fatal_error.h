@@ -4,8 +4,6 @@
 #pragma once
 
 #include <array>
-#include <cassert>
-#include <cstddef>
 #include <string_view>
 
 #include "platform/stop.h"
@@ -47,19 +45,6 @@ inline constexpr std::array<FatalMessage, 9> kFatalMessages = {{
     {FatalErrorCode::kLockDatafile, "Unable to lock datafile: "},
 }};
 
-// The table holds every code once, in order, so a code is its own index.
-inline constexpr int kFirstFatalCode = 30;
-static_assert([] {
-  for (std::size_t i = 0; i < kFatalMessages.size(); ++i) {
-    if (static_cast<int>(kFatalMessages[i].Code) != kFirstFatalCode + static_cast<int>(i)) return false;
-  }
-  return true;
-}());
-
-inline const FatalMessage& FatalMessageOf(FatalErrorCode code) {
-  auto index = static_cast<std::size_t>(static_cast<int>(code) - kFirstFatalCode);
-  assert(index < kFatalMessages.size());
-  return kFatalMessages[index];
-}
+static_assert(HoldsEveryCodeInOrder(kFatalMessages));
 
 }  // namespace qz

@@ -5,6 +5,9 @@
 // message table with its codes.
 #pragma once
 
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,5 +29,23 @@ class Stop : public std::runtime_error {
   CodeEnum code_;
   std::string text_;
 };
+
+// A message table holds one entry per code, with a member Code, in the order
+// of the codes and without gaps, so that a code is its own index. Checked
+// where each table is defined with a static_assert of this.
+template <typename Entry, std::size_t N>
+constexpr bool HoldsEveryCodeInOrder(const std::array<Entry, N>& table) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<int>(table[i].Code) != static_cast<int>(table[0].Code) + static_cast<int>(i)) return false;
+  }
+  return true;
+}
+
+template <typename Entry, std::size_t N, typename CodeEnum>
+const Entry& MessageOf(const std::array<Entry, N>& table, CodeEnum code) {
+  auto index = static_cast<std::size_t>(static_cast<int>(code) - static_cast<int>(table[0].Code));
+  assert(index < N);
+  return table[index];
+}
 
 }  // namespace qz

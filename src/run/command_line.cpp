@@ -63,7 +63,7 @@ void ShowUsage(std::ostream& out) {
 }
 
 void PrintFatalError(std::ostream& out, const FatalError& error) {
-  const FatalMessage& message = FatalMessageOf(error.Code());
+  const FatalMessage& message = MessageOf(kFatalMessages, error.Code());
   out << '\n' << message.Message;
   if (message.ShowsUsage) {
     ShowUsage(out);
