@@ -130,12 +130,17 @@ TEST(WriteTitleLine, WithNodePrefixOnScreenAndInMarkers) {
   captions.To = std::string_view("28th January");
   captions.At = std::string_view("09:05");
   WriteTitleLine(page, "Calls per hour", captions);
+  // Literals split after a \x escape keep their pieces on one line.
+  // clang-format off
   EXPECT_EQ(page[0].View(),
             "\x01" "Calls per hour from \x02" "5th January\x01 to \x02" "28th January\x01 at \x02" "09:05\x01." +
                 kBlankLine);
+  // clang-format on
   WriteNodePrefix(page, "MAIN");
   EXPECT_EQ(Screen(page[0]), "Node: MAIN, Calls per hour from 5th January to 28th January at 09:05.");
+  // clang-format off
   EXPECT_EQ(page[0].View().substr(0, 17), "\x01Node: \x02MAIN\x01, \x01" "C");
+  // clang-format on
   EXPECT_EQ(page[1].View(), kBlankLine);
 }
 
@@ -181,8 +186,10 @@ TEST(WriteAxisLabel, OneCharacterPerLineFromLineThree) {
 TEST(WriteAverageLine, CaptionAtColumnThreeAverageAtScreenColumn44) {
   BulletinPage page = ClearedPage();
   WriteAverageLine(page, "Time Of Day", "Calls per hour", 13, 124, 3);
+  // clang-format off
   EXPECT_EQ(page[12].View(), "  \x02Time Of Day\x05" + std::string(30, ' ') +
                                  "\x01" "Average of \x02" "41.3\x01 Calls per hour" + std::string(43, ' '));
+  // clang-format on
   EXPECT_EQ(Screen(page[12]).find("Average"), 43u);
   EXPECT_EQ(page[11].View(), kBlankLine);
   EXPECT_EQ(page[13].View(), kBlankLine);

@@ -108,7 +108,10 @@ TEST(FinishPages, TrailingBlanksGoAndEveryLineEndsInBlankAndCrLf) {
 TEST(FinishPages, BannerLineHoldsNoEscapeAndLinesAfterItAreFinishedToo) {
   BulletinPage page = ClearedPage();
   PlaceBanner(page, 15, "QZLOG Analyser v4.11");
+  // Literals split after a \x escape keep their pieces on one line.
+  // clang-format off
   InsertText(page, 20, 1, "\x03" "after");
+  // clang-format on
   Finished f = Finish(page);
   EXPECT_EQ(f.Plain[14], "\xFFQZLOG Analyser v4.11 \r\n");
   EXPECT_EQ(f.Ansi[14], "\xFFQZLOG Analyser v4.11 \r\n");
@@ -119,7 +122,9 @@ TEST(FinishPages, BannerLineHoldsNoEscapeAndLinesAfterItAreFinishedToo) {
 TEST(FinishPages, LinesEndingInPairFiveGetNoClosingEscape) {
   BulletinPage page = ClearedPage();
   InsertText(page, 4, 1, "\x02N\x05");
+  // clang-format off
   InsertText(page, 5, 1, "\x04" "12\x05");
+  // clang-format on
   Finished f = Finish(page);
   EXPECT_EQ(f.Plain[3], "N \r\n");
   EXPECT_EQ(f.Ansi[3], "\x1b[1;33mN\x1b[0;37m \r\n");
@@ -216,7 +221,9 @@ std::string ReadFile(const std::string& path) {
 TEST(WritePageFile, WritesAndReplacesTheFile) {
   TempDir dir;
   FinishedPage page = NumberedPage();
+  // clang-format off
   page[1] = "\xFF" "end \r\n";
+  // clang-format on
   dir.Write("B7", "an older and much longer bulletin\r\n\r\n\r\n");
   WritePageFile(dir.Path() + "/B7", page);
   EXPECT_EQ(ReadFile(dir.PathOf("B7")), "line 1 \r\nend \r\n\r\n");

@@ -33,7 +33,10 @@ Rendered Render(std::string_view line, const ColourScheme& scheme = TestScheme()
 }
 
 TEST(ColourRender, LabelValueAndBackByteForByte) {
+  // Literals split after a \x escape keep their pieces on one line.
+  // clang-format off
   Rendered r = Render("\x01" "Calls\x02 12 \x05\r\n");
+  // clang-format on
   EXPECT_EQ(r.Plain, "Calls 12 \r\n");
   EXPECT_EQ(r.Ansi, "\x1b[1;36mCalls\x1b[33m 12 \x1b[0;37m\r\n");
 }
@@ -53,6 +56,7 @@ TEST(ColourRender, MarkersAndTheEscapesTheyGive) {
     std::string Plain;
     std::string Ansi;
   };
+  // clang-format off
   const Case cases[] = {
       {"marker of the pair in force disappears", "\x05" "abc\x05", "abc", "abc"},
       {"two markers in a row give both escapes", "\x01\x02X", "X", "\x1b[1;36m\x1b[33mX"},
@@ -65,6 +69,7 @@ TEST(ColourRender, MarkersAndTheEscapesTheyGive) {
        "\x1b[1;33ma\x1b[36mb\x1b[0;37mc"},
       {"a marker as the last byte", "x\x02", "x", "x\x1b[1;33m"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Rendered r = Render(c.Line);
@@ -78,7 +83,9 @@ TEST(ColourRender, BrightToNormalWithSameForegroundAndBackgroundIsZeroAlone) {
   scheme[0] = ColourPair{"1", "37", "40"};
   EXPECT_EQ(ColourChangeEscape(5, 1, scheme), "\x1b[0m");
   EXPECT_EQ(ColourChangeEscape(1, 5, scheme), "\x1b[1m");
+  // clang-format off
   EXPECT_EQ(Render("\x01" "A\x05" "B", scheme).Ansi, "\x1b[1mA\x1b[0mB");
+  // clang-format on
 }
 
 TEST(ColourRender, ChangeEscapeNamesOnlyTheDifferingPartsInOrder) {
@@ -95,8 +102,10 @@ TEST(ColourRender, ChangeEscapeNamesOnlyTheDifferingPartsInOrder) {
 
 TEST(ColourRender, EveryLineStartsInPairFive) {
   // The same markers render the same whatever the line before ended in.
+  // clang-format off
   Rendered first = Render("\x01" "a");
   Rendered second = Render("\x01" "a");
+  // clang-format on
   EXPECT_EQ(first.Ansi, "\x1b[1;36ma");
   EXPECT_EQ(second.Ansi, first.Ansi);
 }

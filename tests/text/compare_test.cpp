@@ -38,7 +38,10 @@ TEST(CompareText, OrdersByUnsignedBytesAndPrefixesFirst) {
       {"12-31", "12-32"},
       {"   !!      ", " 1-01  0:00"},
       {"ABCDEFG\x01XYZ", "ABCDEFG\xFF"},  // decided within the first eight, on unsigned codes
+      // Literals split after a \x escape keep their pieces on one line.
+      // clang-format off
       {"\x7F" "BCDEFGHZZ", "\x80" "BCDEFGH"},
+      // clang-format on
       {"ABCDEFGH", "ABCDEFGH\x01"},     // eight the same: the rest decides
       {"ABCDEFGH\x01", "ABCDEFGH\x80"},
   };

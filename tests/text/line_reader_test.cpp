@@ -69,11 +69,14 @@ std::vector<LinesCase> LinesCases() {
       {"single line without cr", "ABC", 80, {"ABC"}},
       {"empty file", "", 80, {}},
       {"only lf", "\n", 80, {"\n"}},
+      // Literals split after a \x escape keep their pieces on one line.
+      // clang-format off
       {"ctrl-z between lines", "A\r\n\x1A" "B\r\n", 80, {"A"}},
       {"ctrl-z mid-line", "A\r\nBC\x1A" "D\r\nE\r\n", 80, {"A", "BC"}},
       {"ctrl-z first", "\x1A" "A\r\n", 80, {}},
       {"ctrl-z after cr", "A\r\x1A\nB", 80, {"A"}},
       {"ctrl-z past the width", long100 + "\x1A" "X\r\n", 80, {long100.substr(0, 80)}},
+      // clang-format on
       {"width 80", long100 + "\r\nNEXT\r\n", 80, {long100.substr(0, 80), "NEXT"}},
       {"width 80 exact", std::string(80, 'e') + "\r\n", 80, {std::string(80, 'e')}},
       {"width 255", long300 + "\r\nNEXT", 255, {long300.substr(0, 255), "NEXT"}},
