@@ -42,14 +42,14 @@ constexpr std::array<int, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 
 constexpr std::array<int, 24> kHourWeights = {4, 3, 2, 1, 1, 1, 1, 2, 2, 2, 3, 3, 4, 3, 3, 4, 5, 6, 7, 9, 10, 10, 9, 7};
 constexpr std::array<std::string_view, 14> kSpeeds = {"16800", "14400", "14400", "14400", "12000", "9600", "9600",
                                                       "7200",  "4800",  "2400",  "2400",  "1200",  "300",  "19200"};
-constexpr std::array<std::string_view, 12> kNames = {"ALICE BAKER", "BOB CHANG",    "CAROL DUBOIS", "DAVE EVANS",
-                                                     "ERIN GARCIA", "FRANK HOLM",   "GRACE JONES",  "HEIDI LARSEN",
-                                                     "IVAN MORENO", "JUDY OKAFOR",  "KARL ROSSI",   "LINDA VOGEL"};
-constexpr std::array<std::string_view, 10> kFiles = {"ARJ241.EXE",   "PKZ204G.EXE", "QEDIT30.ZIP", "TETRIS2.ZIP",
-                                                     "FONTS12.ZIP",  "NODELIST.347", "CHESS3.ZIP", "GIFVIEW.ZIP",
-                                                     "RECIPES.TXT",  "STARMAP.ZIP"};
-constexpr std::array<std::string_view, 6> kBlockProtocols = {"ZMODEM", "ZMODEM", "ZMODEM", "HSLINK", "BIMODEM",
-                                                             "ZMODEM"};
+constexpr std::array<std::string_view, 12> kNames = {"ALICE BAKER", "BOB CHANG",   "CAROL DUBOIS", "DAVE EVANS",
+                                                     "ERIN GARCIA", "FRANK HOLM",  "GRACE JONES",  "HEIDI LARSEN",
+                                                     "IVAN MORENO", "JUDY OKAFOR", "KARL ROSSI",   "LINDA VOGEL"};
+constexpr std::array<std::string_view, 10> kFiles = {"ARJ241.EXE",  "PKZ204G.EXE",  "QEDIT30.ZIP", "TETRIS2.ZIP",
+                                                     "FONTS12.ZIP", "NODELIST.347", "CHESS3.ZIP",  "GIFVIEW.ZIP",
+                                                     "RECIPES.TXT", "STARMAP.ZIP"};
+constexpr std::array<std::string_view, 6> kBlockProtocols = {"ZMODEM", "ZMODEM",  "ZMODEM",
+                                                             "HSLINK", "BIMODEM", "ZMODEM"};
 constexpr std::array<std::string_view, 7> kCountProtocols = {"XMODEM", "YMODEM", "YMDM-G", "JMODEM",
                                                              "1kTLNK", "SEALNK", "XMODEM"};
 constexpr std::array<std::string_view, 6> kNoise = {

@@ -18,12 +18,12 @@
 namespace qz::fuzz {
 
 // Aborts, so libFuzzer keeps the input as a crash, when the condition is false.
-#define QZ_FUZZ_CHECK(condition)                                                           \
-  do {                                                                                     \
-    if (!(condition)) {                                                                    \
+#define QZ_FUZZ_CHECK(condition)                                                             \
+  do {                                                                                       \
+    if (!(condition)) {                                                                      \
       std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                        \
-    }                                                                                      \
+      std::abort();                                                                          \
+    }                                                                                        \
   } while (false)
 
 // The scratch directory, made on first use under TMPDIR (or /tmp), mapped to

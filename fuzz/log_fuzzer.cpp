@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(header.data(), data, std::min(size, header.size()));
   StatsImage image{};
   std::size_t log_start = fuzz::kHeaderSize + image.size();
-  if (size > fuzz::kHeaderSize) std::memcpy(image.data(), data + fuzz::kHeaderSize, std::min(size, log_start) - fuzz::kHeaderSize);
+  if (size > fuzz::kHeaderSize)
+    std::memcpy(image.data(), data + fuzz::kHeaderSize, std::min(size, log_start) - fuzz::kHeaderSize);
   std::string_view log;
   if (size > log_start) log = std::string_view(reinterpret_cast<const char*>(data) + log_start, size - log_start);
   fuzz::WriteScratchFile("QZ.LOG", log);

@@ -70,7 +70,8 @@ void ReadInput(const std::array<std::uint8_t, kInputSize>& input, Bulletins& b) 
     const std::uint8_t* record = &input[kNamesOffset + kNameRecord * i];
     b.Protocols[i] = Bytes(record + 1, record[0] % kNameRecord);
   }
-  for (std::size_t i = 0; i < kFixedProtocolNames.size(); ++i) b.Protocols[kProtocolKeys.size() + i] = kFixedProtocolNames[i];
+  for (std::size_t i = 0; i < kFixedProtocolNames.size(); ++i)
+    b.Protocols[kProtocolKeys.size() + i] = kFixedProtocolNames[i];
   StatsImage image{};
   std::memcpy(image.data(), &input[kImageOffset], image.size());
   DecodeDayTable(image, b.Table);

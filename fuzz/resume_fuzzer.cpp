@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::array<std::uint8_t, fuzz::kHeaderSize> header{};
   std::memcpy(header.data(), data, std::min(size, header.size()));
   std::string_view log;
-  if (size > fuzz::kHeaderSize) log = std::string_view(reinterpret_cast<const char*>(data) + fuzz::kHeaderSize, size - fuzz::kHeaderSize);
+  if (size > fuzz::kHeaderSize)
+    log = std::string_view(reinterpret_cast<const char*>(data) + fuzz::kHeaderSize, size - fuzz::kHeaderSize);
   fuzz::WriteScratchFile("QZ.LOG", log);
 
   fuzz::FirstRun first;

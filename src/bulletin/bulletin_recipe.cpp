@@ -20,8 +20,7 @@ std::size_t DrawChart(BulletinPage& page, std::string_view title, std::string_vi
   return kChartBannerLine;
 }
 
-std::size_t DrawBody(BulletinPage& page, BulletinKind kind, const BulletinData& data,
-                     const ProtocolTable& protocols) {
+std::size_t DrawBody(BulletinPage& page, BulletinKind kind, const BulletinData& data, const ProtocolTable& protocols) {
   const Totals& raw = data.RawTotals;
   const Totals& scaled = data.ScaledTotals;
   switch (kind) {

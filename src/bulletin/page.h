@@ -24,7 +24,7 @@ inline constexpr std::size_t kPageLineCount = 35;
 inline constexpr char kEndOfPageMark = '\xFF';
 
 using PageLine = BoundedText<255>;
-using BulletinPage = std::array<PageLine, kPageLineCount>;    // line n at n - 1
+using BulletinPage = std::array<PageLine, kPageLineCount>;     // line n at n - 1
 using FinishedPage = std::array<std::string, kPageLineCount>;  // line n at n - 1
 
 void ClearPage(BulletinPage& page);

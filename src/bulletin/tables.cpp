@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kFirstTableLine = 5;
 
 void DrawBar(BulletinPage& page, std::size_t line, std::size_t first_column, std::int32_t length) {
-  for (std::int32_t j = 0; j < length; ++j) InsertText(page, line, first_column + static_cast<std::size_t>(j), std::string_view(&kShadeBlock, 1));
+  for (std::int32_t j = 0; j < length; ++j)
+    InsertText(page, line, first_column + static_cast<std::size_t>(j), std::string_view(&kShadeBlock, 1));
 }
 
 }  // namespace

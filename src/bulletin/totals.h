@@ -26,7 +26,7 @@ struct TransferTotal {
 };
 
 using TransferTotals = std::array<TransferTotal, kTransferProtocolCount>;  // protocol index i at i - 1
-using SpeedTotals = std::array<std::int32_t, kSpeedCount>;                // speed index i at i - 1
+using SpeedTotals = std::array<std::int32_t, kSpeedCount>;                 // speed index i at i - 1
 
 struct Totals {
   ChartColumns DayColumns;   // column q - 1 is slot q: oldest day first

@@ -21,9 +21,9 @@ struct HostConfiguration {
   DosPath BulletinDir;  // "DD": where the bulletins go
   DosPath LogDir;       // "LO": where QZ.LOG is
   std::array<DosPath, kOtherPathKeys.size()> OtherPaths;
-  DosPath DataDir;          // "LR": where the statistics file is
-  BoundedText<2> NodeId;    // "LN": the statistics file's extension
-  BoundedText<8> NodeLabel; // "LD": shown after "Node: " on every bulletin
+  DosPath DataDir;           // "LR": where the statistics file is
+  BoundedText<2> NodeId;     // "LN": the statistics file's extension
+  BoundedText<8> NodeLabel;  // "LD": shown after "Node: " on every bulletin
   ColourScheme Colours;
   ProtocolTable Protocols;
 };

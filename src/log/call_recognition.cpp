@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <bit>
+#include <cassert>
 
 #include "platform/fatal_error.h"
 #include "text/byte_lanes.h"
-#include "text/columns.h"
 #include "text/char_loads.h"
+#include "text/columns.h"
 #include "text/number.h"
 
 namespace qz {
@@ -118,8 +118,8 @@ static_assert([] {
 }());
 
 std::uint32_t SpeedsAtColumn(std::string_view line) {
-  constexpr std::size_t kFrom = kSpeedColumn - 1;     // offset of the column
-  constexpr std::size_t kShortestEnd = kFrom + 3;     // where the shortest speed ends
+  constexpr std::size_t kFrom = kSpeedColumn - 1;  // offset of the column
+  constexpr std::size_t kShortestEnd = kFrom + 3;  // where the shortest speed ends
   if (line.size() < kShortestEnd) return 0;
   // The characters from the column, 0 past the line's end, from two 4-byte
   // loads that lie within the line whatever its length: the first ends at
@@ -225,7 +225,7 @@ void EndPasswordSearch(LogState& log, DayState& days) {
 // as it was before a resumed run needed it too: a call per block cost 2 % of
 // a first run in the benchmark.
 [[gnu::always_inline]] inline void ReadTransferBlock(LogState& log, DayState& days, std::size_t protocol,
-                                                std::string_view name) {
+                                                     std::string_view name) {
   if (log.File->AtEnd()) NoteBlockRead(log, days, protocol, false);
   for (;;) {
     ReadLogLine(log, days);

@@ -55,9 +55,9 @@ bool SkipToStartStamp(LogState& log, const StampText& start_stamp) {
 }
 
 bool FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t start_day_number) {
-  StartCandidate reached;      // first line at or after the start stamp, in the latest part holding one
-  StartCandidate part_reached; // the same within the current part
-  StartCandidate part_dated;   // first line a run may start at in the current part
+  StartCandidate reached;       // first line at or after the start stamp, in the latest part holding one
+  StartCandidate part_reached;  // the same within the current part
+  StartCandidate part_dated;    // first line a run may start at in the current part
   std::int32_t previous_day = 0;
   LastDate date;  // the whole log is read here, so each day's number is worked out once
 

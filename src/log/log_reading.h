@@ -20,10 +20,9 @@ namespace qz {
 // was read from (its first five characters): the lines of one day share them,
 // so their day number is not worked out again for every line. Working it out
 // for every line (and so without OnLastDate, which rests on this) made the
-// first run of the 400 MB benchmark log 45 % slower (0.207 s against 0.143 s). Invariant: Prefix is the head of a dated line
-// (its third character "-", neither of the first two) and Day that line's
-// DayNumber, which depends on nothing else. It starts as a dated line of NUL
-// bytes, which has no valid date, would leave it.
+// first run of the 400 MB benchmark log 45 % slower (0.207 s against 0.143 s). Invariant: Prefix is the head of a dated
+// line (its third character "-", neither of the first two) and Day that line's DayNumber, which depends on nothing
+// else. It starts as a dated line of NUL bytes, which has no valid date, would leave it.
 inline constexpr std::size_t kDatePrefixLength = 5;
 struct LastDate {
   std::uint64_t Prefix = HeadPattern({0, 0, '-', 0, 0, 0, 0, 0});
@@ -34,7 +33,7 @@ struct LastDate {
 struct LogState {
   std::optional<TextFile> File;
   LineSlot LineBuffer;  // the line most recently read
-  LogLine LoginLine;   // the ANSWER line of the call waiting to be counted
+  LogLine LoginLine;    // the ANSWER line of the call waiting to be counted
   // LoginLine was looked at and holds no listed speed. It is looked at after
   // every line of a call and never changes until the next ANSWER line, so it
   // is not looked at again; every assignment to LoginLine clears this.

@@ -108,9 +108,7 @@ FileDescriptor OpenEntry(int directory, const std::string& name, int flags = 0) 
 // A second name for a link (a hard link to it, which only a system without
 // hard-link protection lets another user make) would carry its owner into a
 // directory that owner never chose, so such a link is never followed.
-bool MayFollow(const struct stat& link) {
-  return (link.st_uid == geteuid() || link.st_uid == 0) && link.st_nlink == 1;
-}
+bool MayFollow(const struct stat& link) { return (link.st_uid == geteuid() || link.st_uid == 0) && link.st_nlink == 1; }
 
 std::string LinkText(int link) {
   std::string text(PATH_MAX, '\0');

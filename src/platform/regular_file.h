@@ -11,10 +11,10 @@
 namespace qz {
 
 enum class FileHeadStatus {
-  kRead,         // Bytes holds the file's first bytes, up to the limit
-  kMissing,      // no such file, or a directory on the way is missing
-  kNotRegular,   // a directory, FIFO, socket or device
-  kUnreadable,   // no permission, or a read error; Error holds errno
+  kRead,        // Bytes holds the file's first bytes, up to the limit
+  kMissing,     // no such file, or a directory on the way is missing
+  kNotRegular,  // a directory, FIFO, socket or device
+  kUnreadable,  // no permission, or a read error; Error holds errno
 };
 
 struct FileHead {

@@ -9,8 +9,8 @@ namespace {
 
 std::string CsvField(std::string_view bytes) {
   std::string text = Cp437ToUtf8(bytes, ControlBytes::kAsSymbols);
-  bool quoted = text.find_first_of(",\"") != std::string::npos ||
-                (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  bool quoted =
+      text.find_first_of(",\"") != std::string::npos || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quoted) return text;
   std::string field = "\"";
   for (char c : text) {

@@ -53,8 +53,8 @@ void WriteDayRows(const StatsReport& report, const Totals& totals, std::ostream&
       received += counts.Received;
     }
     Put(out, FormatDayRow({std::to_string(k + 1), std::string(totals.DayColumns[k].Label.View()),
-                           "\"" + std::string(day.Stamp.View()) + "\"", std::to_string(DayCalls(day)),
-                           BusiestHour(day), std::to_string(sent), std::to_string(received)}));
+                           "\"" + std::string(day.Stamp.View()) + "\"", std::to_string(DayCalls(day)), BusiestHour(day),
+                           std::to_string(sent), std::to_string(received)}));
   }
 }
 

@@ -61,8 +61,8 @@ void ReadLog(RunState& run, std::ostream& out) {
   // run stopped when the resume record is sound, and else finds its start.
   std::optional<ResumePlace> place;
   if (!run.Settings.StartDateGiven) {
-    place = FindResumePlace(DataFilePath(run, run.ResumeFileName).View(), run.Days.Table,
-                            run.Settings.LogFileName.View());
+    place =
+        FindResumePlace(DataFilePath(run, run.ResumeFileName).View(), run.Days.Table, run.Settings.LogFileName.View());
   }
   bool found = true;
   if (place) {

@@ -17,14 +17,14 @@ namespace qz {
 struct RunState {
   HostConfiguration Host;
   RunSettings Settings;
-  BoundedText<12> StatsFileName;  // "QZLOGDTA." and the node id
+  BoundedText<12> StatsFileName;   // "QZLOGDTA." and the node id
   BoundedText<12> ResumeFileName;  // "QZLOGPOS." and the node id
-  StampText StartStamp = kUnset;      // the "/SD:" text, then the stamp reading starts from
+  StampText StartStamp = kUnset;   // the "/SD:" text, then the stamp reading starts from
   std::int32_t StartDayNumber = 0;
   DayState Days;
   LogState Log;
   ReadingEnd Reading = ReadingEnd::kLogEnd;  // how the reading ended
-  BulletinData Bulletins;  // captions, totals and bar lengths for every bulletin
+  BulletinData Bulletins;                    // captions, totals and bar lengths for every bulletin
   BulletinPage TextPage;
   FinishedPage PlainPage;  // TextPage finished: markers removed
   FinishedPage AnsiPage;   // TextPage finished: markers as colour escapes

@@ -31,9 +31,18 @@ constexpr std::int32_t MonthBase(std::int32_t month) {
   return (146097 * h) / 4 + (1461 * y) / 4 + (153 * month + 2) / 5 + 1721119;
 }
 
-constexpr std::array<std::int32_t, 13> kMonthBases = {0,           MonthBase(1),  MonthBase(2),  MonthBase(3),
-                                                      MonthBase(4), MonthBase(5),  MonthBase(6),  MonthBase(7),
-                                                      MonthBase(8), MonthBase(9),  MonthBase(10), MonthBase(11),
+constexpr std::array<std::int32_t, 13> kMonthBases = {0,
+                                                      MonthBase(1),
+                                                      MonthBase(2),
+                                                      MonthBase(3),
+                                                      MonthBase(4),
+                                                      MonthBase(5),
+                                                      MonthBase(6),
+                                                      MonthBase(7),
+                                                      MonthBase(8),
+                                                      MonthBase(9),
+                                                      MonthBase(10),
+                                                      MonthBase(11),
                                                       MonthBase(12)};
 
 }  // namespace
@@ -42,7 +51,7 @@ std::int32_t DayNumber(std::string_view text) {
   text = text.substr(0, 11);
   std::size_t dash = 0;
   while (dash < text.size() && text[dash] != '-') ++dash;
-  ++dash;  // the 1-based column of the first "-"
+  ++dash;                                        // the 1-based column of the first "-"
   if (dash < 3 || dash > text.size()) return 0;  // no "-", or no room for a month before it
   std::int64_t month = ReadTwoDigits(text, dash - 2);
   std::int64_t day = ReadTwoDigits(text, dash + 1);

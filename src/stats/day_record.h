@@ -22,8 +22,8 @@ inline constexpr std::size_t kTransferProtocolCount = 28;
 inline constexpr std::size_t kSpeedCount = 10;
 
 // The ten connect speeds; a speed index 1 to 10 refers to this order.
-inline constexpr std::array<std::string_view, kSpeedCount> kSpeedList = {
-    "16800", "14400", "12000", "9600", "7200", "4800", "2400", "1200", "600", "300"};
+inline constexpr std::array<std::string_view, kSpeedCount> kSpeedList = {"16800", "14400", "12000", "9600", "7200",
+                                                                         "4800",  "2400",  "1200",  "600",  "300"};
 
 struct TransferCounts {
   std::int16_t Sent = 0;      // files from protocol lines with "TX:"
@@ -33,9 +33,9 @@ struct TransferCounts {
 
 struct DayRecord {
   StampText Stamp;
-  std::array<std::int16_t, kHourCount> CallsByHour{};                // hour 0 to 23
-  std::array<TransferCounts, kTransferProtocolCount> Transfers{};    // protocol index i at i - 1
-  std::array<std::int16_t, kSpeedCount> ConnectsBySpeed{};           // speed index i at i - 1
+  std::array<std::int16_t, kHourCount> CallsByHour{};              // hour 0 to 23
+  std::array<TransferCounts, kTransferProtocolCount> Transfers{};  // protocol index i at i - 1
+  std::array<std::int16_t, kSpeedCount> ConnectsBySpeed{};         // speed index i at i - 1
   friend bool operator==(const DayRecord&, const DayRecord&) = default;
 };
 

@@ -16,7 +16,7 @@ using DayTable = std::array<DayRecord, kSlotCount>;  // slot k at index k - 1
 // The part of the run state that moves on with the days of the log.
 struct DayState {
   DayTable Table;
-  DayRecord CurrentDay;             // the day being filled; slot 24 only holds a placeholder meanwhile
+  DayRecord CurrentDay;               // the day being filled; slot 24 only holds a placeholder meanwhile
   std::int32_t CurrentDayNumber = 0;  // day number of CurrentDay
 };
 

@@ -14,8 +14,7 @@ void CheckCounter(std::vector<StatsFault>& faults, std::size_t slot, CounterKind
   if (value == INT16_MAX) faults.push_back({StatsFaultKind::kCounterHeld, slot, counter, index, value});
 }
 
-void CheckStamp(std::vector<StatsFault>& faults, std::size_t slot, unsigned char stored_length,
-                const DayRecord& day) {
+void CheckStamp(std::vector<StatsFault>& faults, std::size_t slot, unsigned char stored_length, const DayRecord& day) {
   if (stored_length > StampText::kCapacity) {
     faults.push_back({StatsFaultKind::kStampTooLong, slot, {}, 0, stored_length});
   }

@@ -66,9 +66,9 @@ class BoundedText {
 
   constexpr BoundedText() = default;
   // Implicit on purpose: assigning a longer text cuts it, as every record expects.
-  BoundedText(std::string_view text) { Assign(text); }                 // NOLINT(google-explicit-constructor)
-  BoundedText(const char* text) { Assign(text); }                      // NOLINT(google-explicit-constructor)
-  BoundedText(const std::string& text) { Assign(text); }               // NOLINT(google-explicit-constructor)
+  BoundedText(std::string_view text) { Assign(text); }    // NOLINT(google-explicit-constructor)
+  BoundedText(const char* text) { Assign(text); }         // NOLINT(google-explicit-constructor)
+  BoundedText(const std::string& text) { Assign(text); }  // NOLINT(google-explicit-constructor)
   BoundedText& operator=(std::string_view text) {
     Assign(text);
     return *this;

@@ -10,7 +10,7 @@ namespace qz {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
-constexpr std::size_t kBlock = 64;  // bytes classified in one step of the index pass
+constexpr std::size_t kBlock = 64;    // bytes classified in one step of the index pass
 constexpr std::size_t kUnrolled = 3;  // returns written per block before counting them
 constexpr char kCtrlZ = 26;
 
@@ -64,7 +64,8 @@ void LineReader::IndexReturns() {
       returns &= returns - 1;
     }
     for (; returns != 0; returns &= returns - 1) {
-      return_positions_[count++] = static_cast<std::uint32_t>(block + static_cast<std::size_t>(std::countr_zero(returns)));
+      return_positions_[count++] =
+          static_cast<std::uint32_t>(block + static_cast<std::size_t>(std::countr_zero(returns)));
     }
   }
   return_count_ = count;

@@ -54,8 +54,8 @@ TEST(DrawColumnChart, HourChartWithArrowsAndSmallColumns) {
   for (std::size_t i = 0; i < bars.size(); ++i) {
     EXPECT_EQ(page[3 + i].View(), Axis(bars[i]) + Blanks(7) + M3 + kTwoBlocks + Blanks(68)) << "line " << i + 4;
   }
-  EXPECT_EQ(page[9].View(), Axis('l') + " " + M4 + " 3" + M3 + Blanks(4) + M3 + kTwoBlocks + " " + M4 + " 1" + M3 +
-                                Blanks(69));
+  EXPECT_EQ(page[9].View(),
+            Axis('l') + " " + M4 + " 3" + M3 + Blanks(4) + M3 + kTwoBlocks + " " + M4 + " 1" + M3 + Blanks(69));
   EXPECT_EQ(page[10].View(),
             Axis('s') + " " + M3 + kTwoBlocks + Blanks(4) + M3 + kTwoBlocks + " " + M3 + kTwoBlocks + Blanks(69));
   std::string labels = "  00";
@@ -95,8 +95,8 @@ TEST(DrawColumnChart, CountTextsLabelsAndColumnsWithoutCalls) {
   }
   EXPECT_EQ(page[9].View(),
             Axis('l') + " " + M3 + kTwoBlocks + " " + M3 + kTwoBlocks + " " + M4 + " 5" + M3 + Blanks(72));
-  EXPECT_EQ(page[10].View(), Axis('s') + " " + M3 + kTwoBlocks + " " + M3 + kTwoBlocks + " " + M3 + kTwoBlocks +
-                                 Blanks(72));
+  EXPECT_EQ(page[10].View(),
+            Axis('s') + " " + M3 + kTwoBlocks + " " + M3 + kTwoBlocks + " " + M3 + kTwoBlocks + Blanks(72));
   std::string labels = "  !! ?? 05 12";
   for (int i = 4; i < 24; ++i) labels += " !!";
   EXPECT_EQ(page[11].View(), M1 + labels + Blanks(50));

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "config/colour_render.h"
 #include "bulletin/page_text.h"
+#include "config/colour_render.h"
 
 namespace qz {
 namespace {
@@ -201,9 +201,9 @@ TEST(WriteAverageLine, AverageRoundedHalfAwayFromZeroAtOneDecimal) {
     std::int32_t Count;
     std::string Shown;
   };
-  const Case cases[] = {{124, 3, "41.3"}, {1, 4, "0.3"},    {3, 20, "0.2"},  {7, 1, "7.0"},
-                        {0, 0, "0.0"},    {2, 3, "0.7"},    {1, 3, "0.3"},   {5, 2, "2.5"},
-                        {1, 8, "0.1"},    {1, 40, "0.0"},   {3, 40, "0.1"},  {1, 80, "0.0"},
+  const Case cases[] = {{124, 3, "41.3"}, {1, 4, "0.3"},     {3, 20, "0.2"},          {7, 1, "7.0"},
+                        {0, 0, "0.0"},    {2, 3, "0.7"},     {1, 3, "0.3"},           {5, 2, "2.5"},
+                        {1, 8, "0.1"},    {1, 40, "0.0"},    {3, 40, "0.1"},          {1, 80, "0.0"},
                         {81, 40, "2.0"},  {399, 40, "10.0"}, {786408, 24, "32767.0"}, {1572816, 1, "1572816.0"}};
   for (const Case& c : cases) {
     BulletinPage page = ClearedPage();

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "bulletin/page_text.h"
 #include "config/colour_render.h"
 #include "platform/fatal_error.h"
 #include "support/host_fixture.h"
 #include "support/stop_of.h"
-#include "bulletin/page_text.h"
 
 namespace qz {
 namespace {
@@ -20,7 +20,6 @@ namespace {
 using namespace qz::testing;
 
 using testing::TempDir;
-
 
 BulletinPage ClearedPage() {
   BulletinPage page;

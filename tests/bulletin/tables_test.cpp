@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bulletin/headings.h"
-#include "config/colour_render.h"
 #include "bulletin/page_text.h"
+#include "config/colour_render.h"
 
 namespace qz {
 namespace {
@@ -65,8 +65,8 @@ TEST(DrawProtocolTable, UploadsOnlyLongNamesAndTheLongerScaledBar) {
   EXPECT_EQ(next, 10u);
   EXPECT_EQ(page[4].View(), M1 + "TWELVE-CHARS" + M2 + ":" + M3 + Blocks(30) + M5 + " " + M4 + "6" + M3 + "/" + M4 +
                                 "60" + M5 + Blanks(75));
-  EXPECT_EQ(page[5].View(), M1 + "EXTERNAL10" + Blanks(2) + M2 + ":" + M3 + Blocks(3) + M5 + " " + M4 + "5" + M3 +
-                                "/" + M4 + "0" + M5 + Blanks(73));
+  EXPECT_EQ(page[5].View(), M1 + "EXTERNAL10" + Blanks(2) + M2 + ":" + M3 + Blocks(3) + M5 + " " + M4 + "5" + M3 + "/" +
+                                M4 + "0" + M5 + Blanks(73));
   EXPECT_EQ(page[6].View(), M1 + "MEGLNK" + Blanks(6) + M2 + ":" + M3 + Blocks(1) + M5 + " " + M4 + "2" + M3 + "/" +
                                 M4 + "-3" + M5 + Blanks(69));
   EXPECT_EQ(page[7].View(), M1 + "Total Files " + M2 + ":" + M4 + "13" + M3 + "/" + M4 + "57" + M5 + kBlankLine);
@@ -89,8 +89,8 @@ TEST(DrawProtocolTable, AllTwentyEightInUseFillThePage) {
   EXPECT_EQ(next, 35u);
   for (std::size_t i = 0; i < 28; ++i) {
     const std::string name(names[i].View());
-    EXPECT_EQ(page[4 + i].View(), M1 + name + Blanks(12 - name.size()) + M2 + ":" + M3 + Blocks(i + 1) + M5 + " " +
-                                      M4 + "1" + M3 + "/" + M4 + std::to_string(i + 1) + M5 + Blanks(75 - 12 + name.size()))
+    EXPECT_EQ(page[4 + i].View(), M1 + name + Blanks(12 - name.size()) + M2 + ":" + M3 + Blocks(i + 1) + M5 + " " + M4 +
+                                      "1" + M3 + "/" + M4 + std::to_string(i + 1) + M5 + Blanks(75 - 12 + name.size()))
         << "line " << i + 5;
   }
   EXPECT_EQ(page[32].View(), M1 + "Total Files " + M2 + ":" + M4 + "28" + M3 + "/" + M4 + "406" + M5 + kBlankLine);
@@ -117,10 +117,10 @@ TEST(DrawSpeedTable, ThreeSpeedsScaledToThirty) {
   const std::size_t next = DrawSpeedTable(page, raw, scaled);
   EXPECT_EQ(next, 10u);
   EXPECT_EQ(page[4].View(), M1 + "16800" + " " + M2 + ":" + M3 + Blocks(1) + M5 + " " + M4 + "3" + M5 + Blanks(74));
-  EXPECT_EQ(page[5].View(), M1 + "9600" + Blanks(2) + M2 + ":" + M3 + Blocks(11) + M5 + " " + M4 + "45" + M5 +
-                                Blanks(73));
-  EXPECT_EQ(page[6].View(), M1 + "300" + Blanks(3) + M2 + ":" + M3 + Blocks(30) + M5 + " " + M4 + "120" + M5 +
-                                Blanks(72));
+  EXPECT_EQ(page[5].View(),
+            M1 + "9600" + Blanks(2) + M2 + ":" + M3 + Blocks(11) + M5 + " " + M4 + "45" + M5 + Blanks(73));
+  EXPECT_EQ(page[6].View(),
+            M1 + "300" + Blanks(3) + M2 + ":" + M3 + Blocks(30) + M5 + " " + M4 + "120" + M5 + Blanks(72));
   EXPECT_EQ(page[7].View(), M1 + "Total " + M2 + ":" + M4 + "168" + M5 + kBlankLine);
   ExpectBlank(page, 1, 4);
   ExpectBlank(page, 9, 35);
@@ -139,8 +139,7 @@ TEST(DrawSpeedTable, EverySpeedNameAndThirtyTwoBitTotal) {
                                   "4800  ", "2400  ", "1200  ", "600   ", "300   "};
   for (std::size_t i = 0; i < 10; ++i) {
     const std::string field = fields[i];
-    EXPECT_EQ(page[4 + i].View(), M1 + field + M2 + ":" +
-                                      M3 + Blocks(30) + M5 + " " + M4 + "786408" + M5 +
+    EXPECT_EQ(page[4 + i].View(), M1 + field + M2 + ":" + M3 + Blocks(30) + M5 + " " + M4 + "786408" + M5 +
                                       Blanks(75 - 6 + field.find(' ')))
         << "line " << i + 5;
   }

@@ -109,7 +109,7 @@ TEST_F(ConfigListReading, LinesFollowTheTextFileRules) {
   EXPECT_EQ(Value("LR"), "2");
   EXPECT_EQ(Value("DD"), "3");
   EXPECT_EQ(Value("LO"), std::nullopt);  // after the Ctrl-Z
-  Read("LN 5\r\nLD last");  // a last line without a line end
+  Read("LN 5\r\nLD last");               // a last line without a line end
   EXPECT_EQ(Value("LD"), "last");
 }
 

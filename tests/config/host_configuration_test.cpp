@@ -8,8 +8,8 @@
 
 #include "config/config_error.h"
 #include "support/host_fixture.h"
-#include "support/stop_of.h"
 #include "support/scoped_environment.h"
+#include "support/stop_of.h"
 
 namespace qz {
 namespace {
@@ -106,9 +106,9 @@ TEST_F(HostConfigurationReading, PathValuesInCapitalsWithAFinalBackslashBlanksKe
   EXPECT_EQ(host_.BulletinDir.View(), "C:\\QZ\\BULL\\");
   EXPECT_EQ(host_.LogDir.View(), "C:\\QZ\\LOG\\");
   EXPECT_EQ(host_.DataDir.View(), "C:\\QZ\\DATA \\");
-  EXPECT_EQ(host_.OtherPaths[0].View(), " \\");  // "DP"
+  EXPECT_EQ(host_.OtherPaths[0].View(), " \\");                        // "DP"
   EXPECT_EQ(host_.OtherPaths[7].View(), std::string(66, 'B') + "\\");  // "BB"
-  EXPECT_EQ(host_.OtherPaths[6].View(), std::string(67, 'S'));  // "SM", cut to 67, no room left
+  EXPECT_EQ(host_.OtherPaths[6].View(), std::string(67, 'S'));         // "SM", cut to 67, no room left
   EXPECT_EQ(host_.NodeId.View(), "ab");
   EXPECT_EQ(host_.NodeLabel.View(), "Main Boa");
 }

@@ -20,7 +20,8 @@ inline ConfigList ListWith(const std::map<std::string, std::optional<std::string
       if (!change->second) continue;
       value = *change->second;
     }
-    list.Entries.push_back(ConfigEntry{BoundedText<2>(std::string_view(key)), BoundedText<70>(std::string_view(value))});
+    list.Entries.push_back(
+        ConfigEntry{BoundedText<2>(std::string_view(key)), BoundedText<70>(std::string_view(value))});
   }
   return list;
 }

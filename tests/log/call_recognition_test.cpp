@@ -139,8 +139,8 @@ TEST_F(CallTest, AfterAFailedSearchTheLastLineReadWaitsAndCountsIfItIsAnAnswerLi
 }
 
 TEST_F(CallTest, ALaterLoginReplacesTheLineOfAFailedSearch) {
-  Start({Answer(" 1-05 10:00", "2400"), At15(" 1-05 10:01", "a"), At15(" 1-05 10:02", "b"),
-         At15(" 1-05 10:03", "c"), Answer(" 1-05 12:00", "14400"), Pass(" 1-05 12:00"), At15(" 1-05 12:01", "in")});
+  Start({Answer(" 1-05 10:00", "2400"), At15(" 1-05 10:01", "a"), At15(" 1-05 10:02", "b"), At15(" 1-05 10:03", "c"),
+         Answer(" 1-05 12:00", "14400"), Pass(" 1-05 12:00"), At15(" 1-05 12:01", "in")});
   FindNextLogin(log_, days_);
   EXPECT_TRUE(log_.LoggedIn);
   EXPECT_EQ(Login(), Answer(" 1-05 12:00", "14400"));
@@ -148,8 +148,8 @@ TEST_F(CallTest, ALaterLoginReplacesTheLineOfAFailedSearch) {
 }
 
 TEST_F(CallTest, InsideACallEachPassReadsOneLineUntilDisconnect) {
-  Start({At15(" 1-05 10:00", "menu"), At15(" 1-05 10:01", "files"), Discon(" 1-05 10:02"),
-         At15(" 1-05 10:03", "x"), At15(" 1-05 10:04", "y")});
+  Start({At15(" 1-05 10:00", "menu"), At15(" 1-05 10:01", "files"), Discon(" 1-05 10:02"), At15(" 1-05 10:03", "x"),
+         At15(" 1-05 10:04", "y")});
   log_.LoggedIn = true;
   FindNextLogin(log_, days_);
   EXPECT_EQ(Buffer(), At15(" 1-05 10:01", "files"));
@@ -165,9 +165,9 @@ TEST_F(CallTest, InsideACallEachPassReadsOneLineUntilDisconnect) {
 // The ANSWER line of a call whose speed is not listed waits through every
 // pass of its call; the next call's ANSWER line replaces it and counts.
 TEST_F(CallTest, AWaitingLineWithoutAListedSpeedGivesWayToTheNextCall) {
-  Start({Answer(" 1-05 10:00", "19200"), Pass(" 1-05 10:00"), At15(" 1-05 10:01", "menu"),
-         At15(" 1-05 10:02", "files"), Discon(" 1-05 10:03"), Answer(" 1-05 11:00", "2400"), Pass(" 1-05 11:00"),
-         At15(" 1-05 11:01", "menu"), Discon(" 1-05 11:02"), Answer(" 1-05 12:00", "38400"), Pass(" 1-05 12:00")});
+  Start({Answer(" 1-05 10:00", "19200"), Pass(" 1-05 10:00"), At15(" 1-05 10:01", "menu"), At15(" 1-05 10:02", "files"),
+         Discon(" 1-05 10:03"), Answer(" 1-05 11:00", "2400"), Pass(" 1-05 11:00"), At15(" 1-05 11:01", "menu"),
+         Discon(" 1-05 11:02"), Answer(" 1-05 12:00", "38400"), Pass(" 1-05 12:00")});
   ReadAll();
   EXPECT_EQ(Speed(7), 1);
   EXPECT_EQ(AllConnects(), 1);
@@ -217,13 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{" 1-05 10:00 ANSWER 4800", 6}, SpeedCase{" 1-05 10:00 ANSWER 2400", 7},
                       SpeedCase{" 1-05 10:00 ANSWER 1200", 8}, SpeedCase{" 1-05 10:00 ANSWER 600", 9},
                       SpeedCase{" 1-05 10:00 ANSWER 300", 10},
-                      SpeedCase{" 1-05 10:00 ANSWER 24000", 7},   // begins with 2400
+                      SpeedCase{" 1-05 10:00 ANSWER 24000", 7},  // begins with 2400
                       SpeedCase{" 1-05 10:00 ANSWER 1200/ARQ", 8},
-                      SpeedCase{" 1-05 10:00 ANSWER9600", 9},     // "600" is first at column 20
-                      SpeedCase{" 1-05 10:00  2400  2400", 0},    // 2400 occurs earlier in the line
-                      SpeedCase{" 1-05 10:00 A1200R 1200", 0},
-                      SpeedCase{" 1-05 10:00 ANSWER 19200", 0}, SpeedCase{" 1-05 10:00 ANSWER 38400", 0},
-                      SpeedCase{" 1-05 10:00 ANSWER  2400", 0}, SpeedCase{" 1-05 10:00 ANSWER", 0}));
+                      SpeedCase{" 1-05 10:00 ANSWER9600", 9},   // "600" is first at column 20
+                      SpeedCase{" 1-05 10:00  2400  2400", 0},  // 2400 occurs earlier in the line
+                      SpeedCase{" 1-05 10:00 A1200R 1200", 0}, SpeedCase{" 1-05 10:00 ANSWER 19200", 0},
+                      SpeedCase{" 1-05 10:00 ANSWER 38400", 0}, SpeedCase{" 1-05 10:00 ANSWER  2400", 0},
+                      SpeedCase{" 1-05 10:00 ANSWER", 0}));
 
 TEST_F(CallTest, AnEmptyLoginLineCountsNothing) {
   CountConnect(log_, days_.CurrentDay);
@@ -301,16 +301,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TransferCase{kT + "ZMODEM TX: a.zip", kZmodem, 1, 0}, TransferCase{kT + "ZMODEM RX: a.zip", kZmodem, 0, 1},
         TransferCase{kT + "ZMODEM TX: a RX: b", kZmodem, 1, 1}, TransferCase{kT + "ZMODEM done", kZmodem, 0, 0},
-        TransferCase{kT + "ZMODEM TX: 3 FILES", kZmodem, 3, 0}, TransferCase{kT + "ZMODEM RX: 12 FILES", kZmodem, 0, 12},
+        TransferCase{kT + "ZMODEM TX: 3 FILES", kZmodem, 3, 0},
+        TransferCase{kT + "ZMODEM RX: 12 FILES", kZmodem, 0, 12},
         TransferCase{kT + "ZMODEM TX:  3 FILES", kZmodem, 3, 0},
         TransferCase{kT + "ZMODEM TX: -2 FILES", kZmodem, -2, 0},
         TransferCase{kT + "ZMODEM TX: 3 FILES RX:", kZmodem, 3, 3},
         TransferCase{kT + "ZMODEM TX: $10 FILES", kZmodem, 16, 0},
         // Bad counts add nothing.
         TransferCase{kT + "ZMODEM TX: RX: 3 FILES", kZmodem, 0, 0},  // the first "X:" is that of "TX:"
-        TransferCase{kT + "ZMODEM TX: 3x FILES", kZmodem, 0, 0}, TransferCase{kT + "ZMODEM TX: 3  FILES", kZmodem, 0, 0},
-        TransferCase{kT + "ZMODEM TX:  FILES", kZmodem, 0, 0}, TransferCase{kT + "ZMODEM TX:FILES", kZmodem, 0, 0},
-        TransferCase{kT + "ZMODEM 3 FILES", kZmodem, 0, 0}, TransferCase{kT + "ZMODEM FILES TX: 3", kZmodem, 0, 0},
+        TransferCase{kT + "ZMODEM TX: 3x FILES", kZmodem, 0, 0},
+        TransferCase{kT + "ZMODEM TX: 3  FILES", kZmodem, 0, 0}, TransferCase{kT + "ZMODEM TX:  FILES", kZmodem, 0, 0},
+        TransferCase{kT + "ZMODEM TX:FILES", kZmodem, 0, 0}, TransferCase{kT + "ZMODEM 3 FILES", kZmodem, 0, 0},
+        TransferCase{kT + "ZMODEM FILES TX: 3", kZmodem, 0, 0},
         // Counts beyond 16 bits are held at the limit.
         TransferCase{kT + "ZMODEM TX: 40000 FILES", kZmodem, 32767, 0},
         TransferCase{kT + "ZMODEM RX: -99999 FILES", kZmodem, 0, -32768},
@@ -358,8 +360,8 @@ TEST(MatchProtocolTest, NamesOfOneOrTwoCharactersAndLinesEndingInTheName) {
     std::size_t protocol;
   };
   const Case cases[] = {
-      {kT + "Z", 1},   {kT + "ZA", 1},        {kT + "YM", 2},   {kT + "YX RX: a", 3},
-      {kT + "Y", 0},   {kT + "YA", 0},        {kT + "ym", 0},   {kT + "\xE9T TX: a", 4},
+      {kT + "Z", 1},    {kT + "ZA", 1},          {kT + "YM", 2},         {kT + "YX RX: a", 3},
+      {kT + "Y", 0},    {kT + "YA", 0},          {kT + "ym", 0},         {kT + "\xE9T TX: a", 4},
       {kT + "\xE9", 0}, {kT + "\xE9t TX: a", 0}, {" 1-05 10:05  ZM", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchProtocol(c.line, table), c.protocol) << c.line;
@@ -369,12 +371,8 @@ TEST(MatchProtocolTest, NamesOfOneOrTwoCharactersAndLinesEndingInTheName) {
 
 const Lines kBlock = {
     kT + "ZMODEM LOG TX: opening",  // the opening line itself is not counted
-    " 1-05 10:06   TX: a.zip",
-    " 1-05 10:07   RX: b.zip",
-    " 1-05 10:08   TX: c RX: d",
-    " 1-05 10:09   nothing here",
-    Answer(" 1-05 10:10", "2400"),
-    Pass(" 1-05 10:10"),
+    " 1-05 10:06   TX: a.zip",     " 1-05 10:07   RX: b.zip",     " 1-05 10:08   TX: c RX: d",
+    " 1-05 10:09   nothing here",  Answer(" 1-05 10:10", "2400"), Pass(" 1-05 10:10"),
     " 1-05 10:11   TX: 7 FILES",  // one file per line inside a block
 };
 
@@ -414,12 +412,12 @@ TEST_F(CallTest, TheReadLoopGivesEveryLineToTheRightTests) {
       kT + "ZMODEM LOG",
       Answer(" 1-05 10:02", "9600"),  // inside the block: no login
       Pass(" 1-05 10:02"),
-      Discon(" 1-05 10:03"),          // inside the block: the call goes on
+      Discon(" 1-05 10:03"),  // inside the block: the call goes on
       " 1-05 10:04   TX: a",
       kT + "ZMODEM end",
-      kT + "XMODEM RX: b",            // still in the call
+      kT + "XMODEM RX: b",  // still in the call
       Discon(" 1-05 10:07"),
-      kT + "XMODEM RX: c",            // outside a call: not counted
+      kT + "XMODEM RX: c",  // outside a call: not counted
       Answer(" 1-05 11:09", "14400"),
       Pass(" 1-05 11:09"),
       kT + "ZMODEM TX: 2 FILES",

@@ -19,14 +19,19 @@ namespace {
 // long, hold any byte, or are left empty, so that the first-two-characters
 // filter lets many lines through and turns many away.
 ProtocolTable RandomProtocols(std::mt19937& random) {
-  constexpr std::string_view kNames[] = {"ZMODEM", "ZMODEM-90", "Z", "ZM", "KERMIT", "K", "LOG", "PASS", "TX:", "-",
-                                         "\xFF", "\xB2\xB2", "HS/LINK", "24"};
+  constexpr std::string_view kNames[] = {"ZMODEM", "ZMODEM-90", "Z", "ZM",   "KERMIT",   "K",       "LOG",
+                                         "PASS",   "TX:",       "-", "\xFF", "\xB2\xB2", "HS/LINK", "24"};
   ProtocolTable table{};
   for (ProtocolName& name : table) {
     switch (random() % 4) {
-      case 0: break;  // empty: never matches
-      case 1: name = testing::HostileLine(random, 1 + random() % 12); break;
-      default: name = kNames[random() % std::size(kNames)]; break;
+      case 0:
+        break;  // empty: never matches
+      case 1:
+        name = testing::HostileLine(random, 1 + random() % 12);
+        break;
+      default:
+        name = kNames[random() % std::size(kNames)];
+        break;
     }
   }
   return table;

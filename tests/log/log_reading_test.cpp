@@ -25,8 +25,8 @@ using Lines = std::vector<std::string>;
 class SkipToFirstDatedLineTest : public LogTest {};
 
 TEST_F(SkipToFirstDatedLineTest, StopsAtTheFirstLineWhoseFirstDashIsItsThirdCharacter) {
-  OpenLog({"Log opened", "1-05 10:00 single-digit month", "-- 1-05 10:00", "A-- log rotated --", "13-45 no date but dated",
-           " 1-05 10:00 first", " 1-05 10:01 next"});
+  OpenLog({"Log opened", "1-05 10:00 single-digit month", "-- 1-05 10:00", "A-- log rotated --",
+           "13-45 no date but dated", " 1-05 10:00 first", " 1-05 10:01 next"});
   SkipToFirstDatedLine(log_);
   EXPECT_EQ(Buffer(), "13-45 no date but dated");
   EXPECT_EQ(NextLine(), " 1-05 10:00 first");
@@ -73,14 +73,14 @@ TEST_P(ClampStartStampTest, MovesAGivenDateUpToTheFirstDatedLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, ClampStartStampTest,
-    ::testing::Values(
-        ClampCase{" 1-05", true, " 1-07 10:00 ANSWER 2400", " 1-07 10:00"},  // date before the log
-        ClampCase{" 1-05", true, " 1-05 10:00 ANSWER 2400", " 1-05 10:00"},  // same day: a prefix is lower
-        ClampCase{" 1-05", true, " 1-03 10:00 ANSWER 2400", " 1-05"},        // date after the first line
-        ClampCase{" 1-05", false, " 1-07 10:00 ANSWER 2400", " 1-05"},       // no date given
-        ClampCase{" 1-05", true, " 1-07", " 1-07"},                          // a short line, all of it
-        ClampCase{" 1-05", true, "", " 1-05"},                               // an empty log
-        ClampCase{"   !!      ", false, " 1-07 10:00", "   !!      "}));
+    ::testing::Values(ClampCase{" 1-05", true, " 1-07 10:00 ANSWER 2400", " 1-07 10:00"},  // date before the log
+                      ClampCase{" 1-05", true, " 1-05 10:00 ANSWER 2400",
+                                " 1-05 10:00"},                                       // same day: a prefix is lower
+                      ClampCase{" 1-05", true, " 1-03 10:00 ANSWER 2400", " 1-05"},   // date after the first line
+                      ClampCase{" 1-05", false, " 1-07 10:00 ANSWER 2400", " 1-05"},  // no date given
+                      ClampCase{" 1-05", true, " 1-07", " 1-07"},                     // a short line, all of it
+                      ClampCase{" 1-05", true, "", " 1-05"},                          // an empty log
+                      ClampCase{"   !!      ", false, " 1-07 10:00", "   !!      "}));
 
 // ---- NormaliseMidnight ---------------------------------------------------
 
@@ -204,7 +204,8 @@ TEST_P(FindStartLineTest, ChoosesTheStartLineAndGoesOnFromTheLineAfterIt) {
   }
 }
 
-const Lines kOneYear = {"Log opened", " 1-04  9:00 a", " 1-04 24:10 b", " 1-05 10:00 c", " 1-05 10:00 d", " 1-06  8:00 e"};
+const Lines kOneYear = {"Log opened",    " 1-04  9:00 a", " 1-04 24:10 b",
+                        " 1-05 10:00 c", " 1-05 10:00 d", " 1-06  8:00 e"};
 const Lines kYearTurn = {"12-30 10:00 A", "12-31 10:00 B", " 1-01 10:00 C", " 1-02 10:00 D"};
 const Lines kBothYears = {"12-30 10:00 A", " 1-01 10:00 B", " 1-05 10:00 C", " 1-06 10:00 D"};
 
@@ -212,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
     Logs, FindStartLineTest,
     ::testing::Values(
         // (a) without a year turn: exactly the line SkipToStartStamp leaves.
-        StartLineCase{"SameYearFirstLineIncluded", kOneYear, " 1-04  9:00", kJan1 + 3, " 1-04  9:00 a", " 1-04 24:10 b"},
+        StartLineCase{"SameYearFirstLineIncluded", kOneYear, " 1-04  9:00", kJan1 + 3, " 1-04  9:00 a",
+                      " 1-04 24:10 b"},
         StartLineCase{"SameYearStartMinute", kOneYear, " 1-05 10:00", kJan5, " 1-05 10:00 c", " 1-05 10:00 d"},
         StartLineCase{"SameYearMidnightRewritten", kOneYear, " 1-04 10:00", kJan1 + 3, " 1-05 10:00 c",
                       " 1-05 10:00 d"},
@@ -224,43 +226,89 @@ INSTANTIATE_TEST_SUITE_P(
                       " 1-05 10:00 C"},
         StartLineCase{"LastPartThatHoldsOne",
                       {"12-30 10:00 A", " 1-02 10:00 B", " 8-01 10:00 C", " 8-02 10:00 D", " 1-05 10:00 E"},
-                      " 7-01 10:00", kJan1 + 181, " 8-01 10:00 C", " 8-02 10:00 D"},
+                      " 7-01 10:00",
+                      kJan1 + 181,
+                      " 8-01 10:00 C",
+                      " 8-02 10:00 D"},
         // (b) no line reaches the start: the last part's first dated line, 1 to 182 days on.
-        StartLineCase{"NewLogOfTheNewYear", {"Log opened", " 1-01  0:10 B", " 1-01  5:00 C"}, "12-31 23:30", kDec31,
-                      " 1-01  0:10 B", " 1-01  5:00 C"},
-        StartLineCase{"OldYearTailThenNewYear", {"12-31 20:00 A", "12-31 21:00 A2", " 1-01  0:10 B", " 1-01  5:00 C"},
-                      "12-31 23:30", kDec31, " 1-01  0:10 B", " 1-01  5:00 C"},
-        StartLineCase{"HalfAYearOn", {" 7-01 10:00 A", " 7-01 11:00 B"}, "12-31 23:00", kDec31, " 7-01 10:00 A",
-                      " 7-01 11:00 B"},
+        StartLineCase{"NewLogOfTheNewYear",
+                      {"Log opened", " 1-01  0:10 B", " 1-01  5:00 C"},
+                      "12-31 23:30",
+                      kDec31,
+                      " 1-01  0:10 B",
+                      " 1-01  5:00 C"},
+        StartLineCase{"OldYearTailThenNewYear",
+                      {"12-31 20:00 A", "12-31 21:00 A2", " 1-01  0:10 B", " 1-01  5:00 C"},
+                      "12-31 23:30",
+                      kDec31,
+                      " 1-01  0:10 B",
+                      " 1-01  5:00 C"},
+        StartLineCase{
+            "HalfAYearOn", {" 7-01 10:00 A", " 7-01 11:00 B"}, "12-31 23:00", kDec31, " 7-01 10:00 A", " 7-01 11:00 B"},
         // (c) otherwise the log has ended on its last line.
-        StartLineCase{"MoreThanHalfAYearOn", {" 7-02 10:00 A", " 7-02 24:30 B"}, "12-31 23:00", kDec31,
-                      " 7-02  0:30 B", nullptr},
-        StartLineCase{"OlderLogOfTheSameYear", {" 6-01 10:00 A", " 6-05 10:00 B"}, " 6-10 10:00", kJun10,
-                      " 6-05 10:00 B", nullptr},
-        StartLineCase{"OldYearOnly", {"12-30 10:00 A", "12-31 20:00 B"}, "12-31 23:30", kDec31, "12-31 20:00 B",
+        StartLineCase{
+            "MoreThanHalfAYearOn", {" 7-02 10:00 A", " 7-02 24:30 B"}, "12-31 23:00", kDec31, " 7-02  0:30 B", nullptr},
+        StartLineCase{"OlderLogOfTheSameYear",
+                      {" 6-01 10:00 A", " 6-05 10:00 B"},
+                      " 6-10 10:00",
+                      kJun10,
+                      " 6-05 10:00 B",
                       nullptr},
-        StartLineCase{"OnTheStartDayItself", {" 1-05  9:00 A", " 1-05  9:30 B"}, " 1-05 10:00", kJan5, " 1-05  9:30 B",
+        StartLineCase{
+            "OldYearOnly", {"12-30 10:00 A", "12-31 20:00 B"}, "12-31 23:30", kDec31, "12-31 20:00 B", nullptr},
+        StartLineCase{"OnTheStartDayItself",
+                      {" 1-05  9:00 A", " 1-05  9:30 B"},
+                      " 1-05 10:00",
+                      kJan5,
+                      " 1-05  9:30 B",
                       nullptr},  // 0 days on is not 1 to 182
         // Only a dated line with a valid date can be the start line.
-        StartLineCase{"UndatedLinesBeforeTheStamp",
-                      {" 1-04  9:00 a", "=== new modem", "ATZ", "13-45 dated, no date", " 1-05 10:00 b", " 1-05 11:00 c"},
-                      " 1-05 10:00", kJan5, " 1-05 10:00 b", " 1-05 11:00 c"},
-        StartLineCase{"UndatedLinesOnlyAfterTheLastDatedLine", {" 1-04  9:00 a", " 1-04  9:30 b", "QZ restarted"},
-                      " 1-05 10:00", kJan5, "QZ restarted", nullptr},
-        StartLineCase{"UndatedLineBeforeANewYear",
-                      {"12-30 10:00 A", "=== new modem", "xx 1-01 undated with a day", " 1-01  0:10 B", " 1-01  5:00 C"},
-                      "12-31 23:30", kDec31, " 1-01  0:10 B", " 1-01  5:00 C"},
+        StartLineCase{
+            "UndatedLinesBeforeTheStamp",
+            {" 1-04  9:00 a", "=== new modem", "ATZ", "13-45 dated, no date", " 1-05 10:00 b", " 1-05 11:00 c"},
+            " 1-05 10:00",
+            kJan5,
+            " 1-05 10:00 b",
+            " 1-05 11:00 c"},
+        StartLineCase{"UndatedLinesOnlyAfterTheLastDatedLine",
+                      {" 1-04  9:00 a", " 1-04  9:30 b", "QZ restarted"},
+                      " 1-05 10:00",
+                      kJan5,
+                      "QZ restarted",
+                      nullptr},
+        StartLineCase{
+            "UndatedLineBeforeANewYear",
+            {"12-30 10:00 A", "=== new modem", "xx 1-01 undated with a day", " 1-01  0:10 B", " 1-01  5:00 C"},
+            "12-31 23:30",
+            kDec31,
+            " 1-01  0:10 B",
+            " 1-01  5:00 C"},
         StartLineCase{"HeaderLikeADatedLine",
                       {"A-- log rotated --", " 1-05  9:00 a", "A-- log rotated --", " 1-05 10:00 b", " 1-05 11:00 c"},
-                      " 1-05 10:00", kJan5, " 1-05 10:00 b", " 1-05 11:00 c"},
+                      " 1-05 10:00",
+                      kJan5,
+                      " 1-05 10:00 b",
+                      " 1-05 11:00 c"},
         // A fall of less than half a year is no turn of the year: one part,
         // in which a stray later line sorts above the stamp and is reached.
-        StartLineCase{"StrayLaterLine", {" 1-05  9:00 a", " 3-01 10:00 stray", " 1-05  9:30 b", " 1-05 10:00 c"},
-                      " 1-05 10:00", kJan5, " 3-01 10:00 stray", " 1-05  9:30 b"},
-        StartLineCase{"ThirtyFirstBeforeAFirst", {" 5-31 10:00 a", " 5-01 10:00 b", " 5-02 10:00 c"}, " 5-01 12:00",
-                      kJan1 + 120, " 5-31 10:00 a", " 5-01 10:00 b"},
-        StartLineCase{"ThirtyFirstBeforeAFirstNothingReached", {" 5-31 10:00 a", " 5-01 10:00 b", " 5-02 10:00 c"},
-                      " 6-01 12:00", kJan1 + 151, " 5-02 10:00 c", nullptr},
+        StartLineCase{"StrayLaterLine",
+                      {" 1-05  9:00 a", " 3-01 10:00 stray", " 1-05  9:30 b", " 1-05 10:00 c"},
+                      " 1-05 10:00",
+                      kJan5,
+                      " 3-01 10:00 stray",
+                      " 1-05  9:30 b"},
+        StartLineCase{"ThirtyFirstBeforeAFirst",
+                      {" 5-31 10:00 a", " 5-01 10:00 b", " 5-02 10:00 c"},
+                      " 5-01 12:00",
+                      kJan1 + 120,
+                      " 5-31 10:00 a",
+                      " 5-01 10:00 b"},
+        StartLineCase{"ThirtyFirstBeforeAFirstNothingReached",
+                      {" 5-31 10:00 a", " 5-01 10:00 b", " 5-02 10:00 c"},
+                      " 6-01 12:00",
+                      kJan1 + 151,
+                      " 5-02 10:00 c",
+                      nullptr},
         StartLineCase{"NoDatedLine", {"Log opened", "Log closed"}, " 1-05 10:00", kJan5, "Log closed", nullptr},
         StartLineCase{"EmptyLog", {}, " 1-05 10:00", kJan5, "", nullptr}),
     [](const ::testing::TestParamInfo<StartLineCase>& info) { return std::string(info.param.name); });
@@ -286,7 +334,8 @@ TEST_F(FindStartLineSeekTest, GoesBackToTheChosenLineInALongLog) {
 TEST_F(FindStartLineSeekTest, AfterGoingBackTheLogStillEndsAtItsFirstCtrlZ) {
   std::string bytes;
   for (int i = 0; i < 2000; ++i) bytes += "12-30 10:00 " + std::string(60, 'd') + "\r\n";
-  for (int i = 0; i < 10; ++i) bytes += " 1-0" + std::to_string(1 + i / 5) + " 10:00 line " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 10; ++i)
+    bytes += " 1-0" + std::to_string(1 + i / 5) + " 10:00 line " + std::to_string(i) + "\r\n";
   bytes += "\x1A 1-09 10:00 after the end\r\n 1-09 10:01 more\r\n";
   OpenLogBytes(bytes);
   SkipToFirstDatedLine(log_);

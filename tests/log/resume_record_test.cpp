@@ -59,10 +59,14 @@ TEST(ResumeRecord, LaysOutEveryFieldLittleEndianWithTheChecksumLast) {
   EXPECT_EQ(Little32(bytes, 36), 0x11223344u);
   EXPECT_EQ(Little32(bytes, 40), 65536u);
   EXPECT_EQ(Little32(bytes, 44), 0x55667788u);
-  EXPECT_EQ(bytes.substr(48, 13), "\x0c" "C:\\QZ\\QZ.LOG");
+  EXPECT_EQ(bytes.substr(48, 13),
+            "\x0c"
+            "C:\\QZ\\QZ.LOG");
   EXPECT_EQ(bytes.substr(61, 67), std::string(67, '\0'));
   EXPECT_EQ(bytes.substr(128, 81), std::string(81, '\0'));  // no line: only a pass start holds one
-  EXPECT_EQ(bytes.substr(209, 24), "\x17" " 1-05 10:00 ANSWER 2400");
+  EXPECT_EQ(bytes.substr(209, 24),
+            "\x17"
+            " 1-05 10:00 ANSWER 2400");
   EXPECT_EQ(Resealed(bytes), bytes);
   ASSERT_TRUE(DecodeResumeRecord(bytes).has_value());
   EXPECT_EQ(*DecodeResumeRecord(bytes), Sample());
@@ -108,20 +112,20 @@ TEST(ResumeRecord, AnythingElseIsTakenAsNoRecord) {
     unsigned char value;
   };
   const Change changes[] = {
-      {0, 'q'},                  // the tag
-      {8, 2},                    // the version
-      {10, 3},                   // how the reading ended
-      {11, 4},                   // the phase
-      {12, 3},                   // a search reads three lines at most
-      {13, 1},                   // a protocol outside a block
-      {14, 2},                   // logged in: 0 or 1
-      {15, 1},                   // the spare byte
-      {32 + 3, 1},               // more than 65536 bytes of the head
-      {48, 80},                  // a log name past 79
-      {61, 'x'},                 // a byte after the log name
-      {128, 1},                  // a line where no pass begins
-      {209, 81},                 // an ANSWER line past 80
-      {233, 'x'},                // a byte after it
+      {0, 'q'},     // the tag
+      {8, 2},       // the version
+      {10, 3},      // how the reading ended
+      {11, 4},      // the phase
+      {12, 3},      // a search reads three lines at most
+      {13, 1},      // a protocol outside a block
+      {14, 2},      // logged in: 0 or 1
+      {15, 1},      // the spare byte
+      {32 + 3, 1},  // more than 65536 bytes of the head
+      {48, 80},     // a log name past 79
+      {61, 'x'},    // a byte after the log name
+      {128, 1},     // a line where no pass begins
+      {209, 81},    // an ANSWER line past 80
+      {233, 'x'},   // a byte after it
   };
   for (const Change& change : changes) {
     std::string bad = good;

@@ -1,7 +1,7 @@
 #include "platform/dos_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,16 +47,16 @@ class DosFileLayer : public ::testing::Test {
 
 TEST_F(DosFileLayer, BothSeparatorsAndDoubledSeparatorsReachTheFile) {
   const std::string root = DosForm(host_.Path());
-  for (const std::string& path : {root + "\\BBS\\DATA\\NODE.CNF", root + "/BBS/DATA/NODE.CNF", root + "\\BBS/DATA\\NODE.CNF",
-                                  root + "\\\\BBS\\\\\\DATA//NODE.CNF", "\\" + root + "\\BBS\\DATA\\NODE.CNF",
-                                  root + "\\BBS\\DATA\\NODE.CNF\\"}) {
+  for (const std::string& path : {root + "\\BBS\\DATA\\NODE.CNF", root + "/BBS/DATA/NODE.CNF",
+                                  root + "\\BBS/DATA\\NODE.CNF", root + "\\\\BBS\\\\\\DATA//NODE.CNF",
+                                  "\\" + root + "\\BBS\\DATA\\NODE.CNF", root + "\\BBS\\DATA\\NODE.CNF\\"}) {
     EXPECT_EQ(ReadThrough(path), "node") << path;
   }
 }
 
 TEST_F(DosFileLayer, AbsolutePathStartsAtTheRootAndHostPathsInCapitalsWork) {
-  EXPECT_EQ(ReadThrough(host_.PathOf("Bbs/QZ.LOG")), "log");           // as the host names it
-  EXPECT_EQ(ReadThrough(Dos("Bbs/QZ.LOG")), "log");                    // upper-cased, as QZPATH becomes
+  EXPECT_EQ(ReadThrough(host_.PathOf("Bbs/QZ.LOG")), "log");  // as the host names it
+  EXPECT_EQ(ReadThrough(Dos("Bbs/QZ.LOG")), "log");           // upper-cased, as QZPATH becomes
   ScopedWorkingDirectory elsewhere(host_.PathOf("Bbs/Data"));
   EXPECT_EQ(ReadThrough(Dos("Bbs/QZ.LOG")), "log");  // not relative to the working directory
 }
@@ -77,7 +77,7 @@ TEST_F(DosFileLayer, RelativePathStartsAtTheWorkingDirectory) {
 TEST_F(DosFileLayer, DriveLetterMapsToItsVariableInEitherCase) {
   environment_.Set("QZ_DRIVE_Q", host_.PathOf("Bbs"));
   for (const char* path : {"Q:\\QZ.LOG", "q:\\QZ.LOG", "Q:QZ.LOG", "q:qz.log", "Q:/DATA/NODE.CNF",
-                                  "q:\\\\DATA\\NODE.CNF", "Q:\\DATA\\..\\QZ.LOG"}) {
+                           "q:\\\\DATA\\NODE.CNF", "Q:\\DATA\\..\\QZ.LOG"}) {
     EXPECT_TRUE(ReadThrough(path).has_value()) << path;
   }
   EXPECT_EQ(ReadThrough("q:data\\node.cnf"), "node");

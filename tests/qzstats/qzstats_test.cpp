@@ -102,10 +102,10 @@ TEST_F(QzstatsTest, WithoutFileTheHostsOwnFileIsRead) {
 
 // The 28 protocol names of the standard QZ.CNF: E0 is ZMODEM, the other
 // external ones have no name and go by their keys.
-const std::vector<std::string> kStandardNames = {
-    "ZMODEM", "E1",     "E2",     "E3",     "E4",     "E5",     "E6",     "E7",     "E8",     "E9",
-    "EA",     "EB",     "EC",     "EE",     "EF",     "EG",     "EH",     "EI",     "XMODEM", "WXMODM",
-    "YMODEM", "YMDM-G", "BYMODM", "TELINK", "1kTLNK", "MEGLNK", "SEALNK", "MODEM7"};
+const std::vector<std::string> kStandardNames = {"ZMODEM", "E1",     "E2",     "E3",     "E4",     "E5",     "E6",
+                                                 "E7",     "E8",     "E9",     "EA",     "EB",     "EC",     "EE",
+                                                 "EF",     "EG",     "EH",     "EI",     "XMODEM", "WXMODM", "YMODEM",
+                                                 "YMDM-G", "BYMODM", "TELINK", "1kTLNK", "MEGLNK", "SEALNK", "MODEM7"};
 
 // A JSON object of the names with these counts, 0 for the others.
 std::string NameCounts(const std::map<std::string, int>& counts) {
@@ -197,8 +197,8 @@ TEST_F(QzstatsTest, CsvHasAHeaderAndOneRowPerDay) {
               ",1" + zeros(17) + ",2" + zeros(9) + "\r\n";                                 // ZMODEM, XMODEM received
   expected += "23,\"   ??      \",no log line,0" + zeros(90) + "\r\n";
   expected += "24,\" 1-05  9:05\",filled,1" + zeros(9) + ",1" + zeros(14) +  // hour 9
-              zeros(9) + ",1" +                                               // 300
-              zeros(20) + ",1" + zeros(7) +                                   // YMODEM sent
+              zeros(9) + ",1" +                                              // 300
+              zeros(20) + ",1" + zeros(7) +                                  // YMODEM sent
               zeros(28) + "\r\n";
   RunResult result = Run({"--csv", "QZLOGDTA.1"});
   EXPECT_EQ(result.Output, expected);
@@ -237,18 +237,15 @@ std::vector<CheckCase> CheckCases() {
        "slot 24: stamp \"12-31 25:00\" sorts above every log line: a later run would skip the whole log\n"},
       {"highest_line_stamp_is_sound", SmallFile().Stamp(24, "12-31 24:59"), ""},
       {"older_stamp_above_lines_is_sound", SmallFile().Stamp(22, "12-31 25:00"), ""},
-      {"newest_stamp_no_date_and_above",
-       SmallFile().Stamp(24, "13-01 10:00"),
+      {"newest_stamp_no_date_and_above", SmallFile().Stamp(24, "13-01 10:00"),
        "slot 24: stamp \"13-01 10:00\" is no date\n"
        "slot 24: stamp \"13-01 10:00\" sorts above every log line: a later run would skip the whole log\n"},
-      {"negative_counters",
-       SmallFile().Hour(22, 3, -4).Sent(22, 1, -1).Received(22, 28, -32768).Speed(1, 10, -2),
+      {"negative_counters", SmallFile().Hour(22, 3, -4).Sent(22, 1, -1).Received(22, 28, -32768).Speed(1, 10, -2),
        "slot 1: calls at 300 negative (-2)\n"
        "slot 22: calls in hour 03 negative (-4)\n"
        "slot 22: files sent with ZMODEM negative (-1)\n"
        "slot 22: files received with MODEM7 negative (-32768)\n"},
-      {"counters_held",
-       SmallFile().Hour(24, 23, 32767).Received(22, 19, 32767).Speed(22, 7, 32767).Sent(2, 2, 32767),
+      {"counters_held", SmallFile().Hour(24, 23, 32767).Received(22, 19, 32767).Speed(22, 7, 32767).Sent(2, 2, 32767),
        "slot 2: files sent with E1 held at 32767\n"
        "slot 22: files received with XMODEM held at 32767\n"
        "slot 22: calls at 2400 held at 32767\n"
@@ -347,8 +344,8 @@ TEST_F(QzstatsTest, WithoutFileTheHostsFileMustBeFound) {
 }
 
 TEST_F(QzstatsTest, BadArgumentsGiveTheUsageAndExitTwo) {
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--json", "--csv"}, {"QZLOGDTA.1", "QZLOGDTA.1"}, {"-j"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"--json", "--csv"}, {"QZLOGDTA.1", "QZLOGDTA.1"}, {"-j"}}) {
     SCOPED_TRACE(arguments[0]);
     RunResult result = Run(arguments);
     EXPECT_EQ(result.Output, "");

@@ -24,12 +24,12 @@ namespace {
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 std::string Blocks(std::size_t n) { return std::string(n, '\xB2'); }
 
-const std::string kToLabel = Esc("1;36");   // 5 -> 1
-const std::string kToValue = Esc("1;33");   // 5 -> 2
-const std::string kToBar = Esc("1;34");     // 5 -> 3
-const std::string kToCount = Esc("1");      // 5 -> 4
-const std::string kBack = Esc("0;37");      // 1, 2 or 3 -> 5
-const std::string kCountBack = Esc("0");    // 4 -> 5
+const std::string kToLabel = Esc("1;36");  // 5 -> 1
+const std::string kToValue = Esc("1;33");  // 5 -> 2
+const std::string kToBar = Esc("1;34");    // 5 -> 3
+const std::string kToCount = Esc("1");     // 5 -> 4
+const std::string kBack = Esc("0;37");     // 1, 2 or 3 -> 5
+const std::string kCountBack = Esc("0");   // 4 -> 5
 
 // Line 1: the node prefix (when there is a label) and the title line.
 void TitleLine(Bulletin& b, const std::string& label, const std::string& title, const std::string& from,
@@ -81,9 +81,9 @@ void ProtocolRow(Bulletin& b, const std::string& field, std::size_t bar, const s
 }
 
 void ProtocolTotal(Bulletin& b, const std::string& received, const std::string& sent) {
-  b.Line("Total Files :" + received + "/" + sent + " ",
-         kToLabel + "Total Files " + Esc("33") + ":" + Esc("37") + received + Esc("34") + "/" + Esc("37") + sent +
-             kCountBack + " ");
+  b.Line("Total Files :" + received + "/" + sent + " ", kToLabel + "Total Files " + Esc("33") + ":" + Esc("37") +
+                                                            received + Esc("34") + "/" + Esc("37") + sent + kCountBack +
+                                                            " ");
 }
 
 void SpeedRow(Bulletin& b, const std::string& field, std::size_t bar, const std::string& count) {
@@ -141,8 +141,9 @@ Bulletin SampleDayBulletin() {
     b.Line(std::string(1, c) + Blanks(64) + Blocks(2) + " " + Blocks(2) + " ",
            Axis(c) + Blanks(64) + kToBar + Blocks(2) + " " + Blocks(2) + " " + kBack);
   }
-  b.Line("l" + Blanks(64) + Blocks(2) + " " + Blocks(2) + "  1 ",
-         Axis('l') + Blanks(64) + kToBar + Blocks(2) + " " + Blocks(2) + " " + Esc("37") + " 1" + Esc("34") + " " + kBack);
+  b.Line(
+      "l" + Blanks(64) + Blocks(2) + " " + Blocks(2) + "  1 ",
+      Axis('l') + Blanks(64) + kToBar + Blocks(2) + " " + Blocks(2) + " " + Esc("37") + " 1" + Esc("34") + " " + kBack);
   b.Line("s" + Blanks(64) + Blocks(2) + " " + Blocks(2) + " " + Blocks(2) + " ",
          Axis('s') + Blanks(64) + kToBar + Blocks(2) + " " + Blocks(2) + " " + Blocks(2) + " " + kBack);
   std::string labels = "  ";
@@ -206,9 +207,9 @@ TEST(BulletinFiles, SampleLogGivesAllFourBulletinsByteForByte) {
   ExpectBulletin(host, "2", SampleDayBulletin());
   ExpectBulletin(host, "3", SampleProtocolBulletin());
   ExpectBulletin(host, "4", SampleSpeedBulletin());
-  EXPECT_EQ(host.List(), (std::vector<std::string>{"1", "1.CBS", "2", "2.CBS", "3", "3.CBS", "4", "4.CBS", "QZ.CNF",
-                                                    "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
-                                                    "QZLOGPOS.1"}));
+  EXPECT_EQ(host.List(),
+            (std::vector<std::string>{"1", "1.CBS", "2", "2.CBS", "3", "3.CBS", "4", "4.CBS", "QZ.CNF", "QZ.LOG",
+                                      "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"}));
 }
 
 TEST(BulletinFiles, OnlyTheRequestedBulletinsAreWritten) {
@@ -217,9 +218,8 @@ TEST(BulletinFiles, OnlyTheRequestedBulletinsAreWritten) {
   RunResult run = RunInHost(host, {"/s:SPEED"});
   EXPECT_EQ(run.ExitCode, 0);
   ExpectBulletin(host, "SPEED", SampleSpeedBulletin());
-  EXPECT_EQ(host.List(),
-            (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1",
-                                      "SPEED", "SPEED.CBS"}));
+  EXPECT_EQ(host.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
+                                                   "QZLOGPOS.1", "SPEED", "SPEED.CBS"}));
 }
 
 TEST(BulletinFiles, ClearScreenPrefixes) {
@@ -240,8 +240,8 @@ TEST(BulletinFiles, ClearScreenPrefixes) {
     }
     RunResult run = RunInHost(host, arguments);
     EXPECT_EQ(run.ExitCode, 0);
-    for (const auto& [name, bulletin] : {std::pair{std::string("1"), SampleHourBulletin()},
-                                         std::pair{std::string("3"), SampleProtocolBulletin()}}) {
+    for (const auto& [name, bulletin] :
+         {std::pair{std::string("1"), SampleHourBulletin()}, std::pair{std::string("3"), SampleProtocolBulletin()}}) {
       EXPECT_EQ(host.Read(name), c.PlainPrefix + bulletin.Plain);
       EXPECT_EQ(host.Read(name + ".CBS"), c.AnsiPrefix + bulletin.Ansi);
     }

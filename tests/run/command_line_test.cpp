@@ -27,19 +27,17 @@ std::string Word(std::string word) {
   return word;
 }
 
-const std::string kUsage = "Usage: QZLOGANS /U:n | /P:n | /D:n | /S:n [/L:<filespec>] [/C[B]] [/SD:<date>]\n"
-                           "\n" +
-                           UsageLine("/U:n", Word("Usage") + "Bulletin number.") +
-                           UsageLine("/P:n", Word("Protocol") + "Bulletin number.") +
-                           UsageLine("/D:n", Word("Day") + "Bulletin number.") +
-                           UsageLine("/S:n", Word("Speed") + "Bulletin number,") +
-                           UsageLine("/L:<filespec>", "Path and filename for different logfile.") +
-                           UsageLine("/C", "Clear the screen (ANSI only).") +
-                           UsageLine("/CB", "Clear the screen (ANSI and ASCII).") +
-                           UsageLine("/SD:<date>", "Date to start reading from. <mm-dd>") +
-                           "\n"
-                           "Either /U:n or /P:n or /D:n or /S:n must be present.\n"
-                           "\n";
+const std::string kUsage =
+    "Usage: QZLOGANS /U:n | /P:n | /D:n | /S:n [/L:<filespec>] [/C[B]] [/SD:<date>]\n"
+    "\n" +
+    UsageLine("/U:n", Word("Usage") + "Bulletin number.") + UsageLine("/P:n", Word("Protocol") + "Bulletin number.") +
+    UsageLine("/D:n", Word("Day") + "Bulletin number.") + UsageLine("/S:n", Word("Speed") + "Bulletin number,") +
+    UsageLine("/L:<filespec>", "Path and filename for different logfile.") +
+    UsageLine("/C", "Clear the screen (ANSI only).") + UsageLine("/CB", "Clear the screen (ANSI and ASCII).") +
+    UsageLine("/SD:<date>", "Date to start reading from. <mm-dd>") +
+    "\n"
+    "Either /U:n or /P:n or /D:n or /S:n must be present.\n"
+    "\n";
 
 const std::string kWrongCountOutput = kBanner + "\n" + kUsage;
 const std::string kNoBulletinsOutput = kBanner + "\nNo bulletins requested.\n\n" + kUsage;
@@ -154,8 +152,8 @@ TEST_F(CommandLineRun, InvalidStartDateStopsBeforeTheLogIsRead) {
     std::string shown;
   };
   const Case cases[] = {
-      {"3-15", "3-15"},             // four characters, shown unchanged
-      {"01-32", " 1-32"},           // the zero became a blank: two blanks after the colon
+      {"3-15", "3-15"},    // four characters, shown unchanged
+      {"01-32", " 1-32"},  // the zero became a blank: two blanks after the colon
       {"13-01", "13-01"},
       {"", ""},
       {"03/15", " 3/15"},
@@ -163,13 +161,13 @@ TEST_F(CommandLineRun, InvalidStartDateStopsBeforeTheLogIsRead) {
       {"12-31-", "12-31-"},
       {"03-15-2024", " 3-15-2024"},
       {"0123456789ABCDEF", " 123456789A"},  // cut to 11 characters
-      {"1a-01", "1A-01"},           // upper-cased, and "A" is above "2"
+      {"1a-01", "1A-01"},                   // upper-cased, and "A" is above "2"
       {"12-3x", "12-3X"},
       {"00-32", " 0-32"},
       {"20-01", "20-01"},
       {" 12-31", " 12-31"},
       {"0", " "},
-      {"UNSETX", "UNSETX"},         // only exactly UNSET means no date
+      {"UNSETX", "UNSETX"},  // only exactly UNSET means no date
   };
   for (const Case& c : cases) {
     for (const std::string& switch_text : {std::string("/SD:"), std::string("/sd:")}) {
@@ -182,7 +180,8 @@ TEST_F(CommandLineRun, InvalidStartDateStopsBeforeTheLogIsRead) {
 }
 
 TEST_F(CommandLineRun, ValidStartDateRunsAndNeverWritesTheStatisticsFile) {
-  for (const std::string date : {"03-15", "12-31", " 3-15", "01-01", "10-31", "09-00", "00-00", "12-00", "-----", "  -  "}) {
+  for (const std::string date :
+       {"03-15", "12-31", " 3-15", "01-01", "10-31", "09-00", "00-00", "12-00", "-----", "  -  "}) {
     RunResult run = Run({"/SD:" + date, "/S:5"});
     EXPECT_EQ(run.Output, kCompleteRunOutput) << date;
     EXPECT_EQ(run.ExitCode, 0) << date;
@@ -198,9 +197,8 @@ TEST_F(CommandLineRun, UnsetStartDateIsNoStartDate) {
     RunResult run = RunInHost(host, {"/S:5", date});
     EXPECT_EQ(run.Output, kCompleteRunOutput) << date;
     EXPECT_EQ(run.ExitCode, 0) << date;
-    EXPECT_EQ(host.List(),
-              (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
-                                        "QZLOGPOS.1"}))
+    EXPECT_EQ(host.List(), (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1",
+                                                     "QZLOGLCK.BUL", "QZLOGPOS.1"}))
         << date;
   }
 }
@@ -209,10 +207,9 @@ TEST_F(CommandLineRun, BulletinNumbersAreUpperCasedAndKeepFiveCharacters) {
   RunResult run = Run({"/u:7", "/p:abc", "/D:1234567", "/s:x.y.z.w"});
   EXPECT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"12345", "12345.CBS", "7", "7.CBS", "ABC", "ABC.CBS", "QZ.CNF",
-                                                    "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
-                                                    "QZLOGPOS.1", "X.Y.Z",
-                                                    "X.Y.Z.CBS"}));
+  EXPECT_EQ(host_.List(),
+            (std::vector<std::string>{"12345", "12345.CBS", "7", "7.CBS", "ABC", "ABC.CBS", "QZ.CNF", "QZ.LOG",
+                                      "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1", "X.Y.Z", "X.Y.Z.CBS"}));
 }
 
 TEST_F(CommandLineRun, LaterSwitchOverwritesAnEarlierOne) {
@@ -227,8 +224,8 @@ TEST_F(CommandLineRun, EmptyBulletinNumberIsRequestedAndCannotBeWritten) {
   RunResult run = Run({"/U:"});
   EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to write file: " + Capitals(host_.Path()) + "\\\n");
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
-                                                    "QZLOGPOS.1"}));
+  EXPECT_EQ(host_.List(),
+            (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"}));
 }
 
 // The bulletin files of a run with these switches, plain and ANSI.
@@ -254,10 +251,17 @@ TEST(CommandLineClearScreen, OrderOfCAndCbDecidesTheClearScreenPrefixes) {
     bool clear_text;
   };
   const Case cases[] = {
-      {{"/C"}, true, false},         {{"/c"}, true, false},        {{"/CB"}, true, true},
-      {{"/cb"}, true, true},         {{"/C", "/CB"}, true, true},  {{"/CB", "/C"}, true, false},
-      {{"/CB", "/CLS"}, true, false}, {{"/CLS"}, true, false},     {{"/CBX"}, true, true},
-      {{"/CB", "/CB"}, true, true},  {{"/CB", "/U:UNSET"}, true, true},
+      {{"/C"}, true, false},
+      {{"/c"}, true, false},
+      {{"/CB"}, true, true},
+      {{"/cb"}, true, true},
+      {{"/C", "/CB"}, true, true},
+      {{"/CB", "/C"}, true, false},
+      {{"/CB", "/CLS"}, true, false},
+      {{"/CLS"}, true, false},
+      {{"/CBX"}, true, true},
+      {{"/CB", "/CB"}, true, true},
+      {{"/CB", "/U:UNSET"}, true, true},
   };
   for (const Case& c : cases) {
     const auto [cleared_plain, cleared_ansi] = BulletinWith(c.switches);

@@ -28,13 +28,16 @@ std::string Capitals(std::string text) {
 }
 
 // Every key the configuration looks up, in the order it looks them up.
-const std::vector<std::string> kLookupOrder = {
-    "DD", "LO", "DP", "TP", "UP", "SP", "CP", "MP", "SM", "BB", "LR", "LN", "LD",                          // paths, node
-    "WF", "WB", "DU", "DV", "OF", "OB", "HF", "HB", "FG", "BG", "WR", "WS", "TF", "TB", "WU", "WV", "CR", "CF",  // colours
-    "E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "EA", "EB", "EC", "EE", "EF", "EG", "EH", "EI"};  // protocols
+const std::vector<std::string> kLookupOrder = {"DD", "LO", "DP", "TP", "UP", "SP", "CP", "MP", "SM",
+                                               "BB", "LR", "LN", "LD",  // paths, node
+                                               "WF", "WB", "DU", "DV", "OF", "OB", "HF", "HB", "FG",
+                                               "BG", "WR", "WS", "TF", "TB", "WU", "WV", "CR", "CF",  // colours
+                                               "E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8",
+                                               "E9", "EA", "EB", "EC", "EE", "EF", "EG", "EH", "EI"};  // protocols
 
 // The standard configuration without the given keys, with some values changed.
-std::string ConfigWithout(const std::vector<std::string>& missing, const std::map<std::string, std::string>& changes = {}) {
+std::string ConfigWithout(const std::vector<std::string>& missing,
+                          const std::map<std::string, std::string>& changes = {}) {
   std::vector<std::pair<std::string, std::string>> kept;
   for (auto [key, value] : StandardConfigEntries()) {
     if (std::find(missing.begin(), missing.end(), key) != missing.end()) continue;
@@ -65,8 +68,9 @@ TEST(ConfigurationQzpath, UnsetOrEmptyQzpathStops) {
   TempDir host;
   host.Write("QZ.CNF", StandardConfig());
   host.Write("QZ.LOG", "");
-  for (const auto& environment : {std::map<std::string, std::string>{}, std::map<std::string, std::string>{{"QZPATH", ""}},
-                                  std::map<std::string, std::string>{{"qzpath", host.Path()}}}) {
+  for (const auto& environment :
+       {std::map<std::string, std::string>{}, std::map<std::string, std::string>{{"QZPATH", ""}},
+        std::map<std::string, std::string>{{"qzpath", host.Path()}}}) {
     RunResult run = RunTool({"/U:1"}, environment, host.Path());
     EXPECT_EQ(run.Output, ConfigStop("Environment variable QZPATH not set."));
     EXPECT_EQ(run.ExitCode, 0);
@@ -82,11 +86,11 @@ TEST(ConfigurationQzpath, MissingQzCnfStopsWithTheNameBuiltFromQzpath) {
       {{{"QZPATH", host.Path()}}, upper + "\\QZ.CNF"},
       {{{"QZPATH", host.Path() + "\\"}}, upper + "\\QZ.CNF"},
       {{{"QZPATH", host.Path() + "/"}}, upper + "/\\QZ.CNF"},
-      {{{"QZPATH", "c:\\qz"}}, "C:\\QZ\\QZ.CNF"},                                  // drive without its variable
-      {{{"QZPATH", "c:\\qz\\"}, {"QZ_DRIVE_C", host.Path()}}, "C:\\QZ\\QZ.CNF"},    // no such directory there
+      {{{"QZPATH", "c:\\qz"}}, "C:\\QZ\\QZ.CNF"},                                 // drive without its variable
+      {{{"QZPATH", "c:\\qz\\"}, {"QZ_DRIVE_C", host.Path()}}, "C:\\QZ\\QZ.CNF"},  // no such directory there
       {{{"QZPATH", "d:"}, {"QZ_DRIVE_D", host.PathOf("bbs")}}, "D:\\QZ.CNF"},
       {{{"QZPATH", "bbs"}}, "BBS\\QZ.CNF"},
-      {{{"QZPATH", " "}}, " \\QZ.CNF"},                                           // blanks are a value
+      {{{"QZPATH", " "}}, " \\QZ.CNF"},  // blanks are a value
       {{{"QZPATH", "\\"}}, "\\QZ.CNF"},
   };
   for (const auto& [environment, name] : cases) {
@@ -105,22 +109,21 @@ TEST(ConfigurationQzpath, QzpathInEveryFormReachesTheHostDirectory) {
   root.Write("bbs/QZ.LOG", "");
   const std::string bbs = root.PathOf("bbs");
   const std::vector<std::map<std::string, std::string>> cases = {
-      {{"QZPATH", bbs}},                               // small letters, no final "\"
-      {{"QZPATH", bbs + "\\"}},                        // with a final "\"
+      {{"QZPATH", bbs}},         // small letters, no final "\"
+      {{"QZPATH", bbs + "\\"}},  // with a final "\"
       {{"QZPATH", Capitals(bbs)}},
       {{"QZPATH", "c:\\bbs"}, {"QZ_DRIVE_C", root.Path()}},
       {{"QZPATH", "C:bbs\\"}, {"QZ_DRIVE_C", root.Path()}},
       {{"QZPATH", "q:"}, {"QZ_DRIVE_Q", bbs}},
-      {{"QZPATH", "bbs"}},                             // relative to the working directory
+      {{"QZPATH", "bbs"}},  // relative to the working directory
       {{"QZPATH", ".\\BBS"}},
   };
   for (const auto& environment : cases) {
     RunResult run = RunTool({"/S:9"}, environment, root.Path());
     EXPECT_EQ(run.Output, kCompleteRunOutput) << environment.at("QZPATH");
     EXPECT_EQ(run.ExitCode, 0) << environment.at("QZPATH");
-    EXPECT_EQ(root.List("bbs"),
-              (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
-                                        "QZLOGPOS.1"}))
+    EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1",
+                                                          "QZLOGLCK.BUL", "QZLOGPOS.1"}))
         << environment.at("QZPATH");
   }
 }
@@ -243,8 +246,8 @@ TEST_F(ConfigurationRun, PathSettingsDecideWhereTheRunReadsAndWrites) {
   EXPECT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(host_.List("Bull"), (std::vector<std::string>{"3", "3.CBS", "QZLOGLCK.BUL"}));
-  EXPECT_EQ(host_.List("Data "), (std::vector<std::string>{"QZLOGDTA.ab", "QZLOGLCK.ab",
-                                                           "QZLOGPOS.ab"}));  // NodeId keeps its case
+  EXPECT_EQ(host_.List("Data "),
+            (std::vector<std::string>{"QZLOGDTA.ab", "QZLOGLCK.ab", "QZLOGPOS.ab"}));  // NodeId keeps its case
   EXPECT_EQ(host_.List(), (std::vector<std::string>{"Bull", "Data ", "Logs", "QZ.CNF", "QZ.LOG"}));
 }
 
@@ -264,7 +267,8 @@ TEST_F(ConfigurationRun, LogDirectoryWithoutTheLogStopsWhenTheLogIsOpened) {
   EXPECT_EQ(run.Output, kBanner + "Scanning LOG file. Please wait...\n\n[CNF10] Cannot open file: LOGS\\QZ.LOG\n");
   EXPECT_EQ(run.ExitCode, 0);
   run = RunWith(StandardConfig({{"LO", "c:\\qz\\log"}}));
-  EXPECT_EQ(run.Output, kBanner + "Scanning LOG file. Please wait...\n\n[CNF10] Cannot open file: C:\\QZ\\LOG\\QZ.LOG\n");
+  EXPECT_EQ(run.Output,
+            kBanner + "Scanning LOG file. Please wait...\n\n[CNF10] Cannot open file: C:\\QZ\\LOG\\QZ.LOG\n");
 }
 
 TEST_F(ConfigurationRun, BulletinDirectoryMustExist) {

@@ -82,7 +82,7 @@ Bulletin SpeedBulletin(const std::string& to, const std::string& at, const std::
   b.Line("=====  ======== ", Esc("1;36") + "=====  ======== " + Esc("0;37"));
   for (const SpeedRow& row : rows) {
     b.Line(row.Field + ":\xB2 " + row.Count + " ", Esc("1;36") + row.Field + Esc("33") + ":" + Esc("34") + "\xB2" +
-                                                     Esc("0;37") + " " + Esc("1") + row.Count + Esc("0") + " ");
+                                                       Esc("0;37") + " " + Esc("1") + row.Count + Esc("0") + " ");
   }
   b.Line("Total :" + total + " ", Esc("1;36") + "Total " + Esc("33") + ":" + Esc("37") + total + Esc("0") + " ");
   b.Line(" ");
@@ -93,9 +93,7 @@ Bulletin SpeedBulletin(const std::string& to, const std::string& at, const std::
 Bulletin AfterFirstCaller() { return SpeedBulletin("5th December", "21:20", {{"2400  ", "1"}}, "1"); }
 
 // Had the second run counted the first caller again, 2400 would show 2.
-Bulletin AfterSecondCaller() {
-  return SpeedBulletin("6th December", "09:40", {{"14400 ", "1"}, {"2400  ", "1"}}, "2");
-}
+Bulletin AfterSecondCaller() { return SpeedBulletin("6th December", "09:40", {{"14400 ", "1"}, {"2400  ", "1"}}, "2"); }
 
 // ---------------------------------------------------------------------------
 
@@ -129,10 +127,10 @@ class DosboxHost : public ::testing::Test {
 
   // One DOSBox session that runs C:\QZ\SESSION.BAT and exits.
   void RunDosboxSession() const {
-    RunResult result = RunCommand({"/usr/bin/timeout", "-k", "5", "60", kDosbox, "-conf", kNodeConf, "-c",
-                                   "mount c \"" + Drive() + "\"", "-c", "c:", "-c", "CALL C:\\QZ\\SESSION.BAT", "-c",
-                                   "exit"},
-                                  Environment(), root_.Path());
+    RunResult result =
+        RunCommand({"/usr/bin/timeout", "-k", "5", "60", kDosbox, "-conf", kNodeConf, "-c",
+                    "mount c \"" + Drive() + "\"", "-c", "c:", "-c", "CALL C:\\QZ\\SESSION.BAT", "-c", "exit"},
+                   Environment(), root_.Path());
     ASSERT_EQ(result.ExitCode, 0) << "DOSBox failed or hung:\n" << result.Output;
   }
 
@@ -174,11 +172,11 @@ TEST_F(DosboxHost, EachSessionsCallIsCountedOnceAndTheBulletinShowsIt) {
 // asks the loop to stop with C:\NODESTOP.
 TEST_F(DosboxHost, TheNodeLoopRunsTheToolAfterEverySessionUntilTheHostStopsIt) {
   root_.MakeDir("c/QZ/SHOWN");
-  WriteSessionBatch(Joined(Joined(Joined({"IF EXIST C:\\QZ\\FIRST.DON GOTO SECOND"}, EchoToLog(kFirstCaller)),
-                                  {"ECHO DONE>C:\\QZ\\FIRST.DON", "GOTO END", ":SECOND",
-                                   "COPY C:\\QZ\\BULL\\4 C:\\QZ\\SHOWN\\4>NUL",
-                                   "COPY C:\\QZ\\BULL\\4.CBS C:\\QZ\\SHOWN\\4.CBS>NUL"}),
-                           Joined(EchoToLog(kSecondCaller), {"ECHO STOP>C:\\NODESTOP", ":END"})));
+  WriteSessionBatch(
+      Joined(Joined(Joined({"IF EXIST C:\\QZ\\FIRST.DON GOTO SECOND"}, EchoToLog(kFirstCaller)),
+                    {"ECHO DONE>C:\\QZ\\FIRST.DON", "GOTO END", ":SECOND", "COPY C:\\QZ\\BULL\\4 C:\\QZ\\SHOWN\\4>NUL",
+                     "COPY C:\\QZ\\BULL\\4.CBS C:\\QZ\\SHOWN\\4.CBS>NUL"}),
+             Joined(EchoToLog(kSecondCaller), {"ECHO STOP>C:\\NODESTOP", ":END"})));
   root_.Write("c/NODESTOP", "left from the last shutdown\r\n");
 
   std::map<std::string, std::string> environment = Environment();

@@ -98,24 +98,22 @@ TEST(FaultInjection, UnreadableOrWriteProtectedFilesForAnUnprivilegedUser) {
   const std::string write5cbs = Output("\nUnable to write file: BULL\\5.CBS\n");
   const FaultCase cases[] = {
       {"DataDir unreadable", [](const TempDir& host) { Chmod(host, "DATA", P::none); }, kCannotSave, 1, &kNothing},
-      {"DataDir not writable",
-       [](const TempDir& host) { Chmod(host, "DATA", P::owner_read | P::owner_exec); }, kCannotSave, 1, &kNothing},
+      {"DataDir not writable", [](const TempDir& host) { Chmod(host, "DATA", P::owner_read | P::owner_exec); },
+       kCannotSave, 1, &kNothing},
       {"statistics file write-protected",
        [](const TempDir& host) { Chmod(host, "DATA/QZLOGDTA.1", P::owner_read | P::group_read | P::others_read); },
        kCannotSave, 1, &kNothing},
       {"resume record write-protected: the run ends as usual, and the record stays as it was",
        [](const TempDir& host) { Chmod(host, "DATA/QZLOGPOS.1", P::owner_read | P::group_read | P::others_read); },
        kCompleteRunOutput, 0, &kAllButRecord},
-      {"BulletinDir unreadable", [](const TempDir& host) { Chmod(host, "BULL", P::none); }, kCannotWrite3, 1,
-       &kStats},
-      {"BulletinDir not writable",
-       [](const TempDir& host) { Chmod(host, "BULL", P::owner_read | P::owner_exec); }, kCannotWrite3, 1, &kStats},
+      {"BulletinDir unreadable", [](const TempDir& host) { Chmod(host, "BULL", P::none); }, kCannotWrite3, 1, &kStats},
+      {"BulletinDir not writable", [](const TempDir& host) { Chmod(host, "BULL", P::owner_read | P::owner_exec); },
+       kCannotWrite3, 1, &kStats},
       {"second bulletin write-protected: the first stays written, the later ones untouched",
        [](const TempDir& host) { Chmod(host, "BULL/5", P::owner_read); }, write5, 1, &kStatsAnd3},
       {"ANSI file of the second bulletin write-protected: its plain file is already written",
        [](const TempDir& host) { Chmod(host, "BULL/5.CBS", P::owner_read); }, write5cbs, 1, &kStatsAnd3And5},
-      {"log unreadable: a configuration fault",
-       [](const TempDir& host) { Chmod(host, "LOGS/QZ.LOG", P::none); },
+      {"log unreadable: a configuration fault", [](const TempDir& host) { Chmod(host, "LOGS/QZ.LOG", P::none); },
        "QZLOG Analyser v4.11\nScanning LOG file. Please wait...\n\n[CNF10] Cannot open file: LOGS\\QZ.LOG\n", 0,
        &kNothing},
   };
@@ -168,7 +166,8 @@ TEST(FaultInjection, LogThatIsADirectoryIsAConfigurationFault) {
     host.Host().MakeDir(c.Directory);
     Snapshot before = TakeSnapshot(host.Host());
     RunResult run = host.Run(c.Arguments);
-    EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\nScanning LOG file. Please wait...\n\n" + std::string(c.Message) + "\n");
+    EXPECT_EQ(run.Output,
+              "QZLOG Analyser v4.11\nScanning LOG file. Please wait...\n\n" + std::string(c.Message) + "\n");
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
   }
@@ -229,7 +228,8 @@ int TotalConnects(const std::string& stats) {
   for (std::size_t slot = 0; slot < 24; ++slot) {
     for (std::size_t speed = 0; speed < 10; ++speed) {
       std::size_t at = slot * 192 + 172 + 2 * speed;
-      total += static_cast<std::int16_t>(static_cast<unsigned char>(stats[at]) | (static_cast<unsigned char>(stats[at + 1]) << 8));
+      total += static_cast<std::int16_t>(static_cast<unsigned char>(stats[at]) |
+                                         (static_cast<unsigned char>(stats[at + 1]) << 8));
     }
   }
   return total;
@@ -281,9 +281,9 @@ TEST(FaultInjection, LogThatGrowsWhileItIsReadGivesTheRunOfTheLogAsFarAsItWasRea
   for (const char* name : {"QZLOGDTA.1", "3", "3.CBS", "5", "5.CBS", "6", "6.CBS", "7", "7.CBS"}) {
     EXPECT_EQ(host.Read(name), reference.Read(name)) << name;
   }
-  std::vector<std::string> expected_names = {"3",      "3.CBS",  "5",          "5.CBS",      "6",          "6.CBS",
-                                             "7",      "7.CBS",  "QZ.CNF",     "QZ.LOG",     "QZLOGDTA.1", "QZLOGLCK.1",
-                                             "QZLOGLCK.BUL", "QZLOGPOS.1"};
+  std::vector<std::string> expected_names = {
+      "3",     "3.CBS",  "5",      "5.CBS",      "6",          "6.CBS",        "7",
+      "7.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"};
   EXPECT_EQ(host.List(), expected_names);
 }
 

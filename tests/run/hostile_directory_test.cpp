@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -293,8 +293,10 @@ TEST(HostileDirectory, ARunWaitsForTheRunThatHoldsItsDirectoriesThenReadsWhatIsT
   const Case cases[] = {
       {"the data directory held", kDataLock, kBulletins, true},
       {"the bulletin directory held", kBulletinLock, kBulletins, true},
-      {"the bulletin directory held, a run with a start date: it waits before its first bulletin", kBulletinLock,
-       {"/U:3", "/D:5", "/S:7", "/SD:03-01"}, false},
+      {"the bulletin directory held, a run with a start date: it waits before its first bulletin",
+       kBulletinLock,
+       {"/U:3", "/D:5", "/S:7", "/SD:03-01"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -313,7 +315,8 @@ TEST(HostileDirectory, ARunWaitsForTheRunThatHoldsItsDirectoriesThenReadsWhatIsT
     EXPECT_EQ(done.ExitCode, 0);
     Snapshot after = TakeSnapshot(host.Host());
     Snapshot reference = ReferenceRun(c.Arguments, c.LocksBeforeReading);
-    for (const char* name : {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
+    for (const char* name :
+         {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
       EXPECT_EQ(after.at(name), reference.at(name)) << name;
     }
   }
@@ -500,8 +503,8 @@ TEST(HostileDirectory, AStopSignalWhileTheStatisticsFileIsWrittenRemovesItsTempo
   Snapshot before = TakeSnapshot(host.Host());
   // The flush of the statistics file's temporary file is held up for long
   // enough to be caught in the act.
-  std::vector<std::string> command = {"/usr/bin/strace", "-f",         "-o", "/dev/null", "-e", "trace=fsync",
-                                      "-e",              "inject=fsync:delay_enter=3000000"};
+  std::vector<std::string> command = {
+      "/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=3000000"};
   for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
   StartedCommand traced(command, HostEnvironment(host.Host()), host.Host().Path());
   auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -536,17 +539,21 @@ TEST(HostileDirectory, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
   const std::vector<std::string> removed = {".qzlogans-" + ended + "-0.tmp", ".qzlogans-" + ended + "-99.tmp",
                                             ".qzlogans-" + ended + "-0123456789abcdef.tmp"};
   const std::vector<std::string> kept = {
-      ".qzlogans-" + running + "-5.tmp",                  // a process that still runs
-      ".qzlogans-" + ended + "-100.tmp",                  // no attempt number of the earlier form
-      ".qzlogans-" + ended + "-0123456789ABCDEF.tmp",     // no random part of this tool's
-      ".qzlogans-" + ended + "-5.tmp.bak", ".qzlogans-notes.tmp", "qzlogans-" + ended + "-5.tmp",
+      ".qzlogans-" + running + "-5.tmp",               // a process that still runs
+      ".qzlogans-" + ended + "-100.tmp",               // no attempt number of the earlier form
+      ".qzlogans-" + ended + "-0123456789ABCDEF.tmp",  // no random part of this tool's
+      ".qzlogans-" + ended + "-5.tmp.bak",
+      ".qzlogans-notes.tmp",
+      "qzlogans-" + ended + "-5.tmp",
       ".qzlogans--5.tmp"};
   for (const char* directory : {"DATA", "BULL"}) {
-    for (const std::string& name : removed) DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
-    for (const std::string& name : kept) DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
+    for (const std::string& name : removed)
+      DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
+    for (const std::string& name : kept)
+      DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
   }
   Snapshot expected = Expected(TakeSnapshot(host.Host()), {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS",
-                                                            "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"});
+                                                           "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"});
   for (const char* directory : {"DATA/", "BULL/"}) {
     for (const std::string& name : removed) expected.erase(directory + name);
   }
@@ -564,7 +571,8 @@ TEST(HostileDirectory, TemporaryNamesPlantedAheadDoNotBlockTheRun) {
   OpenToOthers(host.Host());
   std::vector<std::string> planted = {"/usr/bin/touch"};
   for (const char* directory : {"DATA/", "BULL/"}) {
-    for (int n = 0; n < 100; ++n) planted.push_back(host.Host().PathOf(directory + (".qzlogans-1-" + std::to_string(n) + ".tmp")));
+    for (int n = 0; n < 100; ++n)
+      planted.push_back(host.Host().PathOf(directory + (".qzlogans-1-" + std::to_string(n) + ".tmp")));
   }
   DoAsNobody(host.Host(), planted);
   Snapshot before = TakeSnapshot(host.Host());
@@ -632,8 +640,8 @@ TEST(HostileDirectory, TheStatisticsFilesDirectoryIsSyncedAfterTheRename) {
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   TempDir trace_dir;
-  std::vector<std::string> command = {"/usr/bin/strace", "-f", "-y", "-o", trace_dir.PathOf("trace"), "-e",
-                                      "trace=fsync,rename,renameat,renameat2"};
+  std::vector<std::string> command = {
+      "/usr/bin/strace", "-f", "-y", "-o", trace_dir.PathOf("trace"), "-e", "trace=fsync,rename,renameat,renameat2"};
   for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
   ASSERT_EQ(RunCommand(command, HostEnvironment(host.Host()), host.Host().Path()).Output, kCompleteRunOutput);
   std::ifstream trace(trace_dir.PathOf("trace"));
@@ -642,7 +650,8 @@ TEST(HostileDirectory, TheStatisticsFilesDirectoryIsSyncedAfterTheRename) {
   const std::string data_dir = "<" + fs::canonical(host.Host().PathOf("DATA")).string() + ">";
   for (std::string line; std::getline(trace, line);) {
     if (line.find("rename") != std::string::npos && line.find("QZLOGDTA.1\"") != std::string::npos) renamed = true;
-    if (renamed && line.find("fsync(") != std::string::npos && line.find(data_dir + ")") != std::string::npos) synced = true;
+    if (renamed && line.find("fsync(") != std::string::npos && line.find(data_dir + ")") != std::string::npos)
+      synced = true;
   }
   EXPECT_TRUE(renamed);
   EXPECT_TRUE(synced);

@@ -116,7 +116,8 @@ std::string Describe(const Slot& slot) {
     if (slot.speeds[s] != 0) text << " speed" << s + 1 << "=" << slot.speeds[s];
   }
   for (std::size_t p = 0; p < 28; ++p) {
-    if (slot.sent[p] != 0 || slot.received[p] != 0) text << " p" << p + 1 << "=" << slot.sent[p] << "/" << slot.received[p];
+    if (slot.sent[p] != 0 || slot.received[p] != 0)
+      text << " p" << p + 1 << "=" << slot.sent[p] << "/" << slot.received[p];
   }
   return text.str();
 }
@@ -219,17 +220,17 @@ class RunSequence : public ::testing::Test {
 };
 
 TEST_F(RunSequence, AFirstRunReadsTheWholeLogIntoAResetTable) {
-  WriteLog({"Log opened",
-            Stamp(1, 3, 10, 0) + " ANSWER 2400", Stamp(1, 3, 10, 1) + "   PASSWORD OK", Stamp(1, 3, 10, 5) + " DISCONNECT",
-            Stamp(1, 3, 23, 50) + " ANSWER 14400", Stamp(1, 3, 23, 51) + "   PASSWORD OK",
+  WriteLog({"Log opened", Stamp(1, 3, 10, 0) + " ANSWER 2400", Stamp(1, 3, 10, 1) + "   PASSWORD OK",
+            Stamp(1, 3, 10, 5) + " DISCONNECT", Stamp(1, 3, 23, 50) + " ANSWER 14400",
+            Stamp(1, 3, 23, 51) + "   PASSWORD OK",
             Stamp(1, 4, 0, 10) + " DISCONNECT",  // the day moves on before the call is counted
-            Stamp(1, 6, 9, 0) + " ANSWER 9600", Stamp(1, 6, 9, 1) + "   PASSWORD OK", Stamp(1, 6, 9, 30) + " DISCONNECT"});
+            Stamp(1, 6, 9, 0) + " ANSWER 9600", Stamp(1, 6, 9, 1) + "   PASSWORD OK",
+            Stamp(1, 6, 9, 30) + " DISCONNECT"});
   Run();
   EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(" 1-03 23:51").Call(k2400, 10), Day(" 1-04  0:10").Call(k14400, 23),
                                           Day(kNoData), Day(" 1-06  9:30").Call(k9600, 9)})));
-  EXPECT_EQ(host_.List(),
-            (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
-                                      "QZLOGPOS.1"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1",
+                                                    "QZLOGLCK.BUL", "QZLOGPOS.1"}));
 }
 
 TEST_F(RunSequence, TheStatisticsFileIsNamedByTheNodeIdAsWritten) {
@@ -239,9 +240,8 @@ TEST_F(RunSequence, TheStatisticsFileIsNamedByTheNodeIdAsWritten) {
   WriteLog(log);
   Run();
   EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
-  EXPECT_EQ(host_.List(),
-            (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.ab", "QZLOGLCK.BUL", "QZLOGLCK.ab",
-                                      "QZLOGPOS.ab"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.ab", "QZLOGLCK.BUL",
+                                                    "QZLOGLCK.ab", "QZLOGPOS.ab"}));
   Run();  // found again by the next run
   EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
 }
@@ -316,7 +316,7 @@ TEST_F(RunSequence, AnHour24LineAtTheEndDoesNotMakeTheNextRunReadItsDayAgain) {
 TEST_F(RunSequence, ATransferBlockAndACallSplitAcrossRunsCountAsInOneRun) {
   const std::vector<std::string> pieces[] = {
       {"Log opened", " 1-05 10:00 ANSWER 2400", " 1-05 10:01   PASSWORD OK", " 1-05 10:02   XMODEM LOG",
-       " 1-05 10:02   TX: A.ZIP"},                                       // the log ends inside a transfer block
+       " 1-05 10:02   TX: A.ZIP"},  // the log ends inside a transfer block
       {" 1-05 10:03   RX: B.ZIP", " 1-05 10:03   XMODEM END", " 1-05 10:04   XMODEM TX: 2 FILES",
        " 1-05 10:30 DISCONNECT", " 1-05 11:00 ANSWER 9600", " 1-05 11:01   PASSWORD OK"},  // at a login
       {" 1-05 11:02   XMODEM RX: C.ZIP", " 1-05 11:03   XMODEM TX: D.ZIP", " 1-05 11:30 DISCONNECT"}};
@@ -398,7 +398,9 @@ TEST_F(RunSequence, ALogThatGrewMoreThan22DaysIsTakenInOverSeveralRuns) {
     for (int n = 1; n <= last_day; ++n) AddCall(log, DateOf(n).month, DateOf(n).day, HourOf(n), SpeedOf(n));
     return log;
   };
-  auto day_slot = [](int n) { return Day(AfterCall(DateOf(n).month, DateOf(n).day, HourOf(n))).Call(SpeedOf(n), HourOf(n)); };
+  auto day_slot = [](int n) {
+    return Day(AfterCall(DateOf(n).month, DateOf(n).day, HourOf(n))).Call(SpeedOf(n), HourOf(n));
+  };
   auto days = [&](int first, int last) {
     std::vector<Slot> slots;
     for (int n = first; n <= last; ++n) slots.push_back(day_slot(n));
@@ -410,10 +412,10 @@ TEST_F(RunSequence, ALogThatGrewMoreThan22DaysIsTakenInOverSeveralRuns) {
   EXPECT_TRUE(HoldsTable(Stats(), days(1, 2)));
 
   WriteLog(log_to(41));  // on to February 10
-  Run();  // from January 2 the window closes once January 24 is reached
+  Run();                 // from January 2 the window closes once January 24 is reached
   EXPECT_TRUE(HoldsTable(Stats(), days(1, 24)));
   EXPECT_EQ(host_.Read("QZLOGPOS.1").at(10), 1);  // its record says so, and is not gone on from
-  Run();  // January 25 to February 10, from the start line found again
+  Run();                                          // January 25 to February 10, from the start line found again
   EXPECT_TRUE(HoldsTable(Stats(), days(18, 41)));
   Run();
   EXPECT_TRUE(HoldsTable(Stats(), days(18, 41)));
@@ -432,9 +434,10 @@ TEST_F(RunSequence, ANewLogWithoutTheLastDayAddsItsFirstDayToTheDayCarriedOver) 
   AddCall(log, 1, 6, 12, k14400);
   WriteLog(log);
   Run();
-  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(1, 1, 10)).Call(k2400, 10), Day(AfterCall(1, 2, 10)).Call(k2400, 10),
-                                          Day(AfterCall(1, 5, 11)).Call(k2400, 10).Call(k9600, 11),
-                                          Day(AfterCall(1, 6, 12)).Call(k14400, 12)})));
+  EXPECT_TRUE(HoldsTable(
+      Stats(),
+      Newest({Day(AfterCall(1, 1, 10)).Call(k2400, 10), Day(AfterCall(1, 2, 10)).Call(k2400, 10),
+              Day(AfterCall(1, 5, 11)).Call(k2400, 10).Call(k9600, 11), Day(AfterCall(1, 6, 12)).Call(k14400, 12)})));
 }
 
 TEST_F(RunSequence, ANewLogBeginning22DaysOrMoreAfterTheKeptDayIsRead) {
@@ -444,7 +447,9 @@ TEST_F(RunSequence, ANewLogBeginning22DaysOrMoreAfterTheKeptDayIsRead) {
     for (int n = first; n <= last; ++n) AddCall(log, DateOf(n).month, DateOf(n).day, HourOf(n), SpeedOf(n));
     return log;
   };
-  auto day_slot = [](int n) { return Day(AfterCall(DateOf(n).month, DateOf(n).day, HourOf(n))).Call(SpeedOf(n), HourOf(n)); };
+  auto day_slot = [](int n) {
+    return Day(AfterCall(DateOf(n).month, DateOf(n).day, HourOf(n))).Call(SpeedOf(n), HourOf(n));
+  };
   WriteLog(log_of(1, 3));
   Run();
   WriteLog(log_of(41, 70));
@@ -468,9 +473,10 @@ TEST_F(RunSequence, DayJumpsOfOneThreeAndMoreThanFiveDays) {
   AddCall(log, 1, 15, 13, k16800);  // ten days on: taken as one
   WriteLog(log);
   Run();
-  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(1, 1, 10)).Call(k2400, 10), Day(AfterCall(1, 2, 11)).Call(k9600, 11),
-                                          Day(kNoData), Day(kNoData), Day(AfterCall(1, 5, 12)).Call(k14400, 12),
-                                          Day(AfterCall(1, 15, 13)).Call(k16800, 13)})));
+  EXPECT_TRUE(HoldsTable(
+      Stats(),
+      Newest({Day(AfterCall(1, 1, 10)).Call(k2400, 10), Day(AfterCall(1, 2, 11)).Call(k9600, 11), Day(kNoData),
+              Day(kNoData), Day(AfterCall(1, 5, 12)).Call(k14400, 12), Day(AfterCall(1, 15, 13)).Call(k16800, 13)})));
 }
 
 TEST_F(RunSequence, FirstDatedLineAtMidnightCountsItsCallAtHour0) {
@@ -506,9 +512,9 @@ TEST_F(RunSequence, NewYearMovesOnOneDayWithinARun) {
   AddCall(log, 1, 2, 13, k16800);
   WriteLog(log);
   Run();
-  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(12, 30, 10)).Call(k2400, 10), Day(AfterCall(12, 31, 11)).Call(k9600, 11),
-                                          Day(AfterCall(1, 1, 12)).Call(k14400, 12),
-                                          Day(AfterCall(1, 2, 13)).Call(k16800, 13)})));
+  EXPECT_TRUE(HoldsTable(
+      Stats(), Newest({Day(AfterCall(12, 30, 10)).Call(k2400, 10), Day(AfterCall(12, 31, 11)).Call(k9600, 11),
+                       Day(AfterCall(1, 1, 12)).Call(k14400, 12), Day(AfterCall(1, 2, 13)).Call(k16800, 13)})));
 }
 
 TEST_F(RunSequence, TheReadingWindowClosesAcrossNewYear) {
@@ -545,10 +551,10 @@ TEST_F(RunSequence, ALogHoldingBothYearsGoesOnFromTheStampInTheNewYear) {
   AddCall(log, 1, 3, 14, k2400);
   WriteLog(log);
   Run();  // not from the December lines, which sort above " 1-01"
-  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(12, 30, 10)).Call(k2400, 10), Day(AfterCall(12, 31, 11)).Call(k9600, 11),
-                                          Day(AfterCall(1, 1, 12)).Call(k14400, 12),
-                                          Day(AfterCall(1, 2, 13)).Call(k16800, 13),
-                                          Day(AfterCall(1, 3, 14)).Call(k2400, 14)})));
+  EXPECT_TRUE(HoldsTable(Stats(),
+                         Newest({Day(AfterCall(12, 30, 10)).Call(k2400, 10), Day(AfterCall(12, 31, 11)).Call(k9600, 11),
+                                 Day(AfterCall(1, 1, 12)).Call(k14400, 12), Day(AfterCall(1, 2, 13)).Call(k16800, 13),
+                                 Day(AfterCall(1, 3, 14)).Call(k2400, 14)})));
 }
 
 TEST_F(RunSequence, ANewLogOfTheNewYearStartsAtItsFirstDatedLine) {
@@ -654,7 +660,9 @@ TEST_P(StartDate, ReadsFromTheDateIntoAResetTableAndNeverWritesTheStatisticsFile
 INSTANTIATE_TEST_SUITE_P(AroundTheFirstDatedLine, StartDate,
                          ::testing::Values(StartDateCase{"BeforeIt", "01-05", 7}, StartDateCase{"OnItsDay", "01-07", 7},
                                            StartDateCase{"AfterIt", "01-08", 8}),
-                         [](const ::testing::TestParamInfo<StartDateCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StartDateCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(StartDateWindow, ReadsTwentyTwoDaysFromTheDate) {
   auto log_to = [](int last_day) {
@@ -700,7 +708,7 @@ TEST_F(RunSequence, AForeignStatisticsFileLoadsAsData) {
   std::string foreign(kFileBytes, '\0');
   for (char& byte : foreign) byte = static_cast<char>(random() & 0xFF);
   foreign[23 * kSlotBytes] = static_cast<char>(200);  // slot 24's stamp: 11 of its bytes
-  foreign[5 * kSlotBytes] = 3;     // slot 6's stamp: 3 of them
+  foreign[5 * kSlotBytes] = 3;                        // slot 6's stamp: 3 of them
   host_.Write("QZLOGDTA.1", foreign);
   WriteLog({});
   Run();

@@ -72,7 +72,8 @@ TEST(ResetAndShift, ResetMarksEverySlotBlankAndShiftMovesEachDayOneSlotOlder) {
 
   days = LabelledState(kJan1);
   ShiftDayTable(days.Table);
-  for (std::size_t k = 1; k <= 23; ++k) EXPECT_TRUE(SameRecord(days.Table[k - 1], Labelled(SlotName(k + 1), static_cast<std::int16_t>(k + 1))));
+  for (std::size_t k = 1; k <= 23; ++k)
+    EXPECT_TRUE(SameRecord(days.Table[k - 1], Labelled(SlotName(k + 1), static_cast<std::int16_t>(k + 1))));
   EXPECT_TRUE(IsClearedWith(days.Table[23], kNoDataMark));
 }
 
@@ -92,8 +93,10 @@ TEST_P(AdvanceDayForward, ClosesTheDayIntoTheTableOneSlotPerDayAndAJumpOfSixOrMo
   // The finished day keeps all its counters; the days skipped over and the
   // new day are empty.
   EXPECT_TRUE(SameRecord(days.Table[23 - GetParam().steps], Labelled("CUR", 99)));
-  for (std::size_t k = 24 - GetParam().steps + 1; k <= 24; ++k) EXPECT_TRUE(IsClearedWith(days.Table[k - 1], kNoDataMark));
-  EXPECT_TRUE(SameRecord(days.Table[0], Labelled(SlotName(GetParam().steps + 1), static_cast<std::int16_t>(GetParam().steps + 1))));
+  for (std::size_t k = 24 - GetParam().steps + 1; k <= 24; ++k)
+    EXPECT_TRUE(IsClearedWith(days.Table[k - 1], kNoDataMark));
+  EXPECT_TRUE(SameRecord(days.Table[0],
+                         Labelled(SlotName(GetParam().steps + 1), static_cast<std::int16_t>(GetParam().steps + 1))));
   EXPECT_TRUE(IsClearedWith(days.CurrentDay, kNoDataMark));
   EXPECT_EQ(days.CurrentDayNumber, line_day);
 }
@@ -108,7 +111,8 @@ TEST_P(AdvanceDayStill, ChangesNothingForTheSameDayAnEarlierDayOrNoDate) {
   DayState days = LabelledState(kJan10);
   const DayState before = days;
   AdvanceDay(GetParam(), days);
-  for (std::size_t k = 0; k < kSlotCount; ++k) EXPECT_TRUE(SameRecord(days.Table[k], before.Table[k])) << "slot " << k + 1;
+  for (std::size_t k = 0; k < kSlotCount; ++k)
+    EXPECT_TRUE(SameRecord(days.Table[k], before.Table[k])) << "slot " << k + 1;
   EXPECT_TRUE(SameRecord(days.CurrentDay, before.CurrentDay));
   EXPECT_EQ(days.CurrentDayNumber, kJan10);
 }
@@ -172,14 +176,13 @@ TEST_P(AddToCounterLimits, HoldsTheCounterAndTheAmountWithinSixteenBits) {
   EXPECT_EQ(counter, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counters, AddToCounterLimits,
-    ::testing::Values(CounterCase{0, 1, 1}, CounterCase{100, -3, 97}, CounterCase{32766, 1, 32767},
-                      CounterCase{32767, 1, 32767}, CounterCase{32760, 100, 32767}, CounterCase{-32768, -1, -32768},
-                      CounterCase{-32760, -100, -32768},
-                      // An amount outside 16 bits is held at the nearer limit first.
-                      CounterCase{-5, 100000, 32762}, CounterCase{10, -40000, -32758}, CounterCase{0, -40000, -32768},
-                      CounterCase{32767, -100000, -1}));
+INSTANTIATE_TEST_SUITE_P(Counters, AddToCounterLimits,
+                         ::testing::Values(CounterCase{0, 1, 1}, CounterCase{100, -3, 97}, CounterCase{32766, 1, 32767},
+                                           CounterCase{32767, 1, 32767}, CounterCase{32760, 100, 32767},
+                                           CounterCase{-32768, -1, -32768}, CounterCase{-32760, -100, -32768},
+                                           // An amount outside 16 bits is held at the nearer limit first.
+                                           CounterCase{-5, 100000, 32762}, CounterCase{10, -40000, -32758},
+                                           CounterCase{0, -40000, -32768}, CounterCase{32767, -100000, -1}));
 
 }  // namespace
 }  // namespace qz

@@ -12,8 +12,8 @@
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 #include "stats/stats_file.h"
-#include "support/same_record.h"
 #include "support/host_fixture.h"
+#include "support/same_record.h"
 #include "support/stop_of.h"
 
 namespace qz {
@@ -27,7 +27,8 @@ using testing::Stopped;
 
 void ExpectSameTable(const DayTable& actual, const DayTable& expected) {
   for (std::size_t k = 0; k < kSlotCount; ++k) {
-    EXPECT_TRUE(SameRecord(actual[k], expected[k])) << "slot " << k + 1 << " stamp \"" << actual[k].Stamp.View() << "\"";
+    EXPECT_TRUE(SameRecord(actual[k], expected[k]))
+        << "slot " << k + 1 << " stamp \"" << actual[k].Stamp.View() << "\"";
   }
 }
 
@@ -63,31 +64,33 @@ StatsImage SampleImage() {
   StatsImage image{};
   for (std::size_t slot = 1; slot <= 24; ++slot) PutStamp(image, slot, "   !!      ");
   PutStamp(image, 1, " 1-05 10:22");
-  image[12] = 1;                          // hour 0
-  image[58] = 0xFE, image[59] = 0xFF;     // hour 23: -2
-  image[60] = 0x34, image[61] = 0x12;     // protocol 1 sent
-  image[62] = 0xFF, image[63] = 0xFF;     // protocol 1 received: -1
-  image[170] = 0x2C, image[171] = 0x01;   // protocol 28 received: 300
-  image[172] = 7;                         // speed 1
-  image[190] = 0x00, image[191] = 0x80;   // speed 10: -32768
+  image[12] = 1;                         // hour 0
+  image[58] = 0xFE, image[59] = 0xFF;    // hour 23: -2
+  image[60] = 0x34, image[61] = 0x12;    // protocol 1 sent
+  image[62] = 0xFF, image[63] = 0xFF;    // protocol 1 received: -1
+  image[170] = 0x2C, image[171] = 0x01;  // protocol 28 received: 300
+  image[172] = 7;                        // speed 1
+  image[190] = 0x00, image[191] = 0x80;  // speed 10: -32768
   PutStamp(image, 2, "");
   PutStamp(image, 3, "ab");
   PutStamp(image, 24, "   ??      ");
-  image[4416 + 12 + 24] = 0xFF, image[4416 + 12 + 25] = 0x7F;    // hour 12: 32767
-  image[4416 + 172 + 8] = 0x02, image[4416 + 172 + 9] = 0x01;    // speed 5: 258
+  image[4416 + 12 + 24] = 0xFF, image[4416 + 12 + 25] = 0x7F;  // hour 12: 32767
+  image[4416 + 172 + 8] = 0x02, image[4416 + 172 + 9] = 0x01;  // speed 5: 258
   return image;
 }
 
-std::string Bytes(const StatsImage& image) { return std::string(reinterpret_cast<const char*>(image.data()), image.size()); }
+std::string Bytes(const StatsImage& image) {
+  return std::string(reinterpret_cast<const char*>(image.data()), image.size());
+}
 
 // The first byte where a file differs from an image, for a readable failure.
 ::testing::AssertionResult HoldsImage(const std::string& bytes, const StatsImage& image) {
   if (bytes.size() != image.size()) return ::testing::AssertionFailure() << "size " << bytes.size();
   for (std::size_t i = 0; i < image.size(); ++i) {
     if (static_cast<unsigned char>(bytes[i]) != image[i]) {
-      return ::testing::AssertionFailure() << "byte " << i << " (slot " << i / 192 + 1 << ", offset " << i % 192
-                                           << ") is " << int{static_cast<unsigned char>(bytes[i])} << ", not "
-                                           << int{image[i]};
+      return ::testing::AssertionFailure()
+             << "byte " << i << " (slot " << i / 192 + 1 << ", offset " << i % 192 << ") is "
+             << int{static_cast<unsigned char>(bytes[i])} << ", not " << int{image[i]};
     }
   }
   return ::testing::AssertionSuccess();

@@ -1,7 +1,7 @@
 #include "support/host_fixture.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -71,7 +71,8 @@ std::string CrLf(const std::vector<std::string>& lines) {
 
 std::vector<std::pair<std::string, std::string>> StandardConfigEntries() {
   std::vector<std::pair<std::string, std::string>> entries;
-  for (const char* key : {"DD", "LO", "DP", "TP", "UP", "SP", "CP", "MP", "SM", "BB", "LR"}) entries.emplace_back(key, "");
+  for (const char* key : {"DD", "LO", "DP", "TP", "UP", "SP", "CP", "MP", "SM", "BB", "LR"})
+    entries.emplace_back(key, "");
   entries.emplace_back("LN", "1");
   entries.emplace_back("LD", "MAIN");
   const std::vector<std::pair<std::string, std::string>> colours = {
@@ -79,8 +80,8 @@ std::vector<std::pair<std::string, std::string>> StandardConfigEntries() {
       {"HF", "15"}, {"HB", "0"}, {"FG", "7"},  {"BG", "0"}, {"WR", "7"}, {"WS", "0"},
       {"TF", "7"},  {"TB", "0"}, {"WU", "7"},  {"WV", "0"}, {"CR", "7"}, {"CF", "0"}};
   entries.insert(entries.end(), colours.begin(), colours.end());
-  for (const char* key : {"E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "EA", "EB", "EC", "EE", "EF",
-                          "EG", "EH", "EI"}) {
+  for (const char* key :
+       {"E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "EA", "EB", "EC", "EE", "EF", "EG", "EH", "EI"}) {
     entries.emplace_back(key, std::string(key) == "E0" ? "C:\\QZ\\DSZ  ZMODEM" : "");
   }
   return entries;

@@ -14,8 +14,8 @@
 namespace qz::testing {
 
 inline constexpr std::array<std::string_view, 24> kLogFragments = {
-    "-", "24", " 3-15 10:", "12-31 24:", " 1-", "ANSWER", "CONNEC", "DISCON", "PASS", "PAS", "16800", "1200",
-    "12000", "9600", "300", "30", "ZMODEM", "Z", "LOG", "TX:", "RX:", "X:", "FILES", "TX"};
+    "-",     "24",   " 3-15 10:", "12-31 24:", " 1-",    "ANSWER", "CONNEC", "DISCON", "PASS", "PAS", "16800", "1200",
+    "12000", "9600", "300",       "30",        "ZMODEM", "Z",      "LOG",    "TX:",    "RX:",  "X:",  "FILES", "TX"};
 
 // A line of exactly `length` bytes: runs of any byte, of a few look-alike
 // characters, and fragments at random places, the last one cut at the end.
@@ -24,9 +24,15 @@ inline std::string HostileLine(std::mt19937& random, std::size_t length) {
   std::string line;
   while (line.size() < length) {
     switch (random() % 4) {
-      case 0: line += static_cast<char>(random() % 256); break;
-      case 1: line += kNear[random() % kNear.size()]; break;
-      default: line += kLogFragments[random() % kLogFragments.size()]; break;
+      case 0:
+        line += static_cast<char>(random() % 256);
+        break;
+      case 1:
+        line += kNear[random() % kNear.size()];
+        break;
+      default:
+        line += kLogFragments[random() % kLogFragments.size()];
+        break;
     }
   }
   line.resize(length);
@@ -41,7 +47,8 @@ inline std::string HostileLogLine(std::mt19937& random) {
   constexpr std::array<std::string_view, 4> kHours = {" 9:30", "24:00", "23:59", "2"};
   std::size_t length = random() % 101;
   if (random() % 5 == 0) return HostileLine(random, length);
-  std::string line = std::string(kDates[random() % kDates.size()]) + " " + std::string(kHours[random() % kHours.size()]);
+  std::string line =
+      std::string(kDates[random() % kDates.size()]) + " " + std::string(kHours[random() % kHours.size()]);
   line += HostileLine(random, length);
   line.resize(length);
   return line;

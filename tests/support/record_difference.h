@@ -14,15 +14,18 @@ namespace qz::testing {
 // "CallsByHour[3]: 2 against 1"; empty when they are equal.
 inline std::string RecordDifference(const DayRecord& a, const DayRecord& b) {
   auto both = [](auto x, auto y) { return std::to_string(x) + " against " + std::to_string(y); };
-  if (a.Stamp != b.Stamp) return "Stamp: \"" + std::string(a.Stamp.View()) + "\" against \"" + std::string(b.Stamp.View()) + "\"";
+  if (a.Stamp != b.Stamp)
+    return "Stamp: \"" + std::string(a.Stamp.View()) + "\" against \"" + std::string(b.Stamp.View()) + "\"";
   for (std::size_t h = 0; h < kHourCount; ++h) {
-    if (a.CallsByHour[h] != b.CallsByHour[h]) return "CallsByHour[" + std::to_string(h) + "]: " + both(a.CallsByHour[h], b.CallsByHour[h]);
+    if (a.CallsByHour[h] != b.CallsByHour[h])
+      return "CallsByHour[" + std::to_string(h) + "]: " + both(a.CallsByHour[h], b.CallsByHour[h]);
   }
   for (std::size_t p = 0; p < kTransferProtocolCount; ++p) {
     const TransferCounts& x = a.Transfers[p];
     const TransferCounts& y = b.Transfers[p];
     if (x.Sent != y.Sent) return "Transfers[" + std::to_string(p) + "].Sent: " + both(x.Sent, y.Sent);
-    if (x.Received != y.Received) return "Transfers[" + std::to_string(p) + "].Received: " + both(x.Received, y.Received);
+    if (x.Received != y.Received)
+      return "Transfers[" + std::to_string(p) + "].Received: " + both(x.Received, y.Received);
   }
   for (std::size_t s = 0; s < kSpeedCount; ++s) {
     if (a.ConnectsBySpeed[s] != b.ConnectsBySpeed[s]) {

@@ -25,7 +25,8 @@ inline std::string Quoted(std::string_view line) { return "\"" + std::string(lin
 
 // The position tests of one line: "PASS" at column 15, "LOG" after a name of
 // every length, and the protocol named at column 15.
-inline std::string PositionDisagreement(std::string_view line, const ProtocolMatcher& matcher, const ProtocolTable& names) {
+inline std::string PositionDisagreement(std::string_view line, const ProtocolMatcher& matcher,
+                                        const ProtocolTable& names) {
   if (qz::FirstAt(line, "PASS", 15) != FirstAt(line, "PASS", 15)) return "\"PASS\" first at 15 in " + Quoted(line);
   for (std::size_t length = 1; length <= ProtocolName::kCapacity; ++length) {
     if (qz::FirstAt(line, "LOG", 16 + length) != FirstAt(line, "LOG", 16 + length)) {
@@ -34,7 +35,8 @@ inline std::string PositionDisagreement(std::string_view line, const ProtocolMat
   }
   std::size_t fast = qz::MatchProtocol(line, matcher);
   std::size_t plain = MatchProtocol(line, names);
-  if (fast != plain) return "protocol " + std::to_string(fast) + " against " + std::to_string(plain) + " in " + Quoted(line);
+  if (fast != plain)
+    return "protocol " + std::to_string(fast) + " against " + std::to_string(plain) + " in " + Quoted(line);
   return "";
 }
 

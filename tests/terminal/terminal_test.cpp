@@ -141,8 +141,8 @@ struct TitleParts {
 std::vector<int> TitlePairs(const TitleParts& t, const std::u32string& line) {
   std::vector<std::pair<int, std::string>> parts;
   if (!t.Label.empty()) parts.insert(parts.end(), {{1, "Node: "}, {2, t.Label}, {1, ", "}});
-  parts.insert(parts.end(), {{1, t.Title + " from "}, {2, t.From}, {1, " to "}, {2, t.To}, {1, " at "}, {2, t.At},
-                             {1, "."}});
+  parts.insert(parts.end(),
+               {{1, t.Title + " from "}, {2, t.From}, {1, " to "}, {2, t.To}, {1, " at "}, {2, t.At}, {1, "."}});
   std::vector<int> pairs;
   std::u32string text;
   for (const auto& [pair, part] : parts) {
@@ -223,8 +223,9 @@ void ExpectScreenMatches(const std::string& plain_file, const std::string& ansi_
       const auto at = static_cast<std::size_t>(column);
       const char32_t expected = at < line.size() ? line[at] : U' ';
       if (shown != expected) {
-        fault(row, column, "shows U+" + std::to_string(static_cast<unsigned>(shown)) + " instead of U+" +
-                                 std::to_string(static_cast<unsigned>(expected)));
+        fault(row, column,
+              "shows U+" + std::to_string(static_cast<unsigned>(shown)) + " instead of U+" +
+                  std::to_string(static_cast<unsigned>(expected)));
         continue;
       }
       if (at >= line.size()) continue;
@@ -288,9 +289,10 @@ TEST(Terminal, AllTwentyEightProtocols) {
   for (int i = 0; i < 18; ++i) names[keys[i]] = "DSZ.COM    PROTO" + std::to_string(10 + i);
   host.Write("QZ.CNF", StandardConfig(names));
   std::vector<std::string> inside;
-  for (int i = 0; i < 18; ++i) inside.push_back("PROTO" + std::to_string(10 + i) + " RX: " + std::to_string(i + 1) + " FILES");
-  for (const char* name : {"XMODEM", "WXMODM", "YMODEM", "YMDM-G", "BYMODM", "TELINK", "1kTLNK", "MEGLNK", "SEALNK",
-                           "MODEM7"}) {
+  for (int i = 0; i < 18; ++i)
+    inside.push_back("PROTO" + std::to_string(10 + i) + " RX: " + std::to_string(i + 1) + " FILES");
+  for (const char* name :
+       {"XMODEM", "WXMODM", "YMODEM", "YMDM-G", "BYMODM", "TELINK", "1kTLNK", "MEGLNK", "SEALNK", "MODEM7"}) {
     inside.push_back(std::string(name) + " TX: 40 FILES");
   }
   std::vector<std::string> log;

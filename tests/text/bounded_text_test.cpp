@@ -52,10 +52,18 @@ struct InsertCase {
 // right; a column past the end appends; the line keeps its first 8 characters.
 TEST(BoundedText, InsertAtFollowsTheDrawingRule) {
   const InsertCase cases[] = {
-      {"ABCDE", 1, "xy", "xyABCDE"},    {"ABCDE", 3, "xy", "ABxyCDE"},   {"ABCDE", 5, "xy", "ABCDxyE"},
-      {"ABCDE", 6, "xy", "ABCDExy"},    {"ABCDE", 40, "xy", "ABCDExy"},  {"ABCDEFG", 2, "xy", "AxyBCDEF"},
-      {"ABCDEFGH", 1, "x", "xABCDEFG"}, {"ABCDEFGH", 9, "x", "ABCDEFGH"}, {"ABC", 2, "123456789", "A1234567"},
-      {"ABCDEFGH", 8, "xyz", "ABCDEFGx"}, {"", 1, "xy", "xy"},         {"", 5, "xy", "xy"},
+      {"ABCDE", 1, "xy", "xyABCDE"},
+      {"ABCDE", 3, "xy", "ABxyCDE"},
+      {"ABCDE", 5, "xy", "ABCDxyE"},
+      {"ABCDE", 6, "xy", "ABCDExy"},
+      {"ABCDE", 40, "xy", "ABCDExy"},
+      {"ABCDEFG", 2, "xy", "AxyBCDEF"},
+      {"ABCDEFGH", 1, "x", "xABCDEFG"},
+      {"ABCDEFGH", 9, "x", "ABCDEFGH"},
+      {"ABC", 2, "123456789", "A1234567"},
+      {"ABCDEFGH", 8, "xyz", "ABCDEFGx"},
+      {"", 1, "xy", "xy"},
+      {"", 5, "xy", "xy"},
       {"ABC", 2, "", "ABC"},
   };
   for (const InsertCase& c : cases) {

@@ -21,7 +21,8 @@ TEST(ByteLanes, MatchAPlainLoopForEveryByteAndPlace) {
       block.fill(static_cast<char>(code ^ 1));
       block[place] = c;
       ASSERT_EQ(EqualLanes64(block.data(), c), plain::EqualBytes(block.data(), 64, c)) << code << " at " << place;
-      ASSERT_EQ(EqualLanes(block.data() + 48, c), plain::EqualBytes(block.data() + 48, 16, c)) << code << " at " << place;
+      ASSERT_EQ(EqualLanes(block.data() + 48, c), plain::EqualBytes(block.data() + 48, 16, c))
+          << code << " at " << place;
     }
   }
   std::mt19937 random(17);

@@ -58,8 +58,8 @@ TEST(Columns, FirstAtNeedsTheFirstOccurrenceAtTheColumn) {
   EXPECT_TRUE(FirstAt("PASS PASS", "PASS", 1));
   EXPECT_FALSE(FirstAt("AB PASS", "PASS", 3));
   EXPECT_FALSE(FirstAt("AB PAS", "PASS", 4));
-  EXPECT_TRUE(FirstAt("AAAB", "AAB", 2));    // an earlier partial overlap is no occurrence
-  EXPECT_FALSE(FirstAt("AAAA", "AA", 2));    // an overlapping occurrence at 1 comes first
+  EXPECT_TRUE(FirstAt("AAAB", "AAB", 2));  // an earlier partial overlap is no occurrence
+  EXPECT_FALSE(FirstAt("AAAA", "AA", 2));  // an overlapping occurrence at 1 comes first
   EXPECT_FALSE(FirstAt("XAXAXA", "XA", 3));
   EXPECT_FALSE(FirstAt("AB", "", 1));
 }

@@ -22,14 +22,14 @@ TEST(CompareText, OrdersByUnsignedBytesAndPrefixesFirst) {
   const OrderCase cases[] = {
       {"", "A"},
       {"A", "B"},
-      {"AB", "ABC"},           // a prefix is the lower text
+      {"AB", "ABC"},  // a prefix is the lower text
       {"ABC", "ABD"},
-      {"ABZZZ", "AC"},         // the first difference decides, not the length
-      {"A", "\x80"},           // codes above 127 are high, not negative
+      {"ABZZZ", "AC"},  // the first difference decides, not the length
+      {"A", "\x80"},    // codes above 127 are high, not negative
       {"\x7F", "\xFF"},
       {std::string("A\0B", 3), std::string("A\0C", 3)},
       {std::string("A", 1), std::string("A\0", 2)},
-      {" ", "0"},              // a blank sorts before every digit
+      {" ", "0"},  // a blank sorts before every digit
       {" 3-15", "03-15"},
       {" 9", "12"},
       {" 3-15 10:00", " 3-15 10:01"},
@@ -42,7 +42,7 @@ TEST(CompareText, OrdersByUnsignedBytesAndPrefixesFirst) {
       // clang-format off
       {"\x7F" "BCDEFGHZZ", "\x80" "BCDEFGH"},
       // clang-format on
-      {"ABCDEFGH", "ABCDEFGH\x01"},     // eight the same: the rest decides
+      {"ABCDEFGH", "ABCDEFGH\x01"},  // eight the same: the rest decides
       {"ABCDEFGH\x01", "ABCDEFGH\x80"},
   };
   for (const OrderCase& c : cases) {
@@ -54,7 +54,8 @@ TEST(CompareText, OrdersByUnsignedBytesAndPrefixesFirst) {
 }
 
 TEST(CompareText, EqualTextsAreEqual) {
-  for (const std::string& text : {std::string(), std::string("12"), std::string("\xFF\x01", 2), std::string(255, 'x')}) {
+  for (const std::string& text :
+       {std::string(), std::string("12"), std::string("\xFF\x01", 2), std::string(255, 'x')}) {
     EXPECT_EQ(CompareText(text, text), 0);
     EXPECT_FALSE(TextLower(text, text));
   }

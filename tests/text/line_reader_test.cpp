@@ -80,11 +80,15 @@ std::vector<LinesCase> LinesCases() {
       {"width 80", long100 + "\r\nNEXT\r\n", 80, {long100.substr(0, 80), "NEXT"}},
       {"width 80 exact", std::string(80, 'e') + "\r\n", 80, {std::string(80, 'e')}},
       {"width 255", long300 + "\r\nNEXT", 255, {long300.substr(0, 255), "NEXT"}},
-      {"width 255 tail looks like a line", std::string(255, 'x') + "LN 9\nLD\r\nLN 7\r\n", 255,
+      {"width 255 tail looks like a line",
+       std::string(255, 'x') + "LN 9\nLD\r\nLN 7\r\n",
+       255,
        {std::string(255, 'x'), "LN 7"}},
       {"long line last", long300, 255, {long300.substr(0, 255)}},
-      {"line ends around 64 bytes on", std::string(63, 'f') + "\r\n" + std::string(64, 'g') + "\r\n" +
-       std::string(65, 'h') + "\r\nI", 80, {std::string(63, 'f'), std::string(64, 'g'), std::string(65, 'h'), "I"}},
+      {"line ends around 64 bytes on",
+       std::string(63, 'f') + "\r\n" + std::string(64, 'g') + "\r\n" + std::string(65, 'h') + "\r\nI",
+       80,
+       {std::string(63, 'f'), std::string(64, 'g'), std::string(65, 'h'), "I"}},
       {"high bytes and nul", std::string("\xB2\xFF\0\x18\r\n", 6), 80, {std::string("\xB2\xFF\0\x18", 4)}},
   };
 }
@@ -124,8 +128,12 @@ TEST_P(LineReaderChunks, AgreesWithTheRulesOnALargeMixedFile) {
     std::size_t length = random() % 8 == 0 ? random() % 400 : random() % 90;
     for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
     switch (random() % 4) {
-      case 0: bytes += "\r"; break;
-      default: bytes += "\r\n"; break;
+      case 0:
+        bytes += "\r";
+        break;
+      default:
+        bytes += "\r\n";
+        break;
     }
   }
   std::string with_end = bytes;
@@ -155,7 +163,7 @@ TEST_P(LineReaderChunks, SeekGoesBackToALineStart) {
   }
   ASSERT_EQ(lines.size(), 12000u);
   EXPECT_EQ(starts[0], 0u);
-  EXPECT_EQ(starts[1], 7u);  // "line 0\r"
+  EXPECT_EQ(starts[1], 7u);   // "line 0\r"
   EXPECT_EQ(starts[2], 15u);  // "line 1\r\n"
   EXPECT_EQ(reader.Offset(), bytes.size());
 
@@ -185,14 +193,10 @@ TEST_P(LineReaderChunks, TellsALastLineThatRunsToTheFileEndWithoutItsLineEnd) {
   };
   const std::string long_line(70000, 'x');  // past one buffer
   const Case cases[] = {
-      {"a\r\nbb", true, 3},
-      {"a\r\n" + long_line, true, 3},
-      {long_line, true, 0},
-      {"a\r\nbb\r", false, 0},    // a carriage return ends the line, line feed or not
-      {"a\r\nbb\r\n", false, 0},
-      {"a\r\nbb\x1A\r\n", false, 0},  // so does the Ctrl-Z that ends the file
-      {"a\r\n", false, 0},
-      {"", false, 0},
+      {"a\r\nbb", true, 3},      {"a\r\n" + long_line, true, 3},
+      {long_line, true, 0},      {"a\r\nbb\r", false, 0},        // a carriage return ends the line, line feed or not
+      {"a\r\nbb\r\n", false, 0}, {"a\r\nbb\x1A\r\n", false, 0},  // so does the Ctrl-Z that ends the file
+      {"a\r\n", false, 0},       {"", false, 0},
   };
   for (const Case& c : cases) {
     MemorySource source(c.bytes, GetParam());
