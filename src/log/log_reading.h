@@ -20,9 +20,11 @@ namespace qz {
 // was read from (its first five characters): the lines of one day share them,
 // so their day number is not worked out again for every line. Working it out
 // for every line (and so without OnLastDate, which rests on this) made the
-// first run of the 400 MB benchmark log 45 % slower (0.207 s against 0.143 s). Invariant: Prefix is the head of a dated
-// line (its third character "-", neither of the first two) and Day that line's DayNumber, which depends on nothing
-// else. It starts as a dated line of NUL bytes, which has no valid date, would leave it.
+// first run of the 400 MB benchmark log 45 % slower (0.207 s against
+// 0.143 s). Invariant: Prefix is the head of a dated line (its third
+// character "-", neither of the first two) and Day that line's DayNumber,
+// which depends on nothing else. It starts as a dated line of NUL bytes,
+// which has no valid date, would leave it.
 inline constexpr std::size_t kDatePrefixLength = 5;
 struct LastDate {
   std::uint64_t Prefix = HeadPattern({0, 0, '-', 0, 0, 0, 0, 0});
