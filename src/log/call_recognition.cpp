@@ -215,8 +215,7 @@ void SearchPassword(LogState& log, DayState& days, std::size_t tries) {
 // After the password search of an ANSWER line: a failed search leaves its
 // last line waiting in LoginLine.
 void EndPasswordSearch(LogState& log, DayState& days) {
-  if (!log.LoggedIn) log.LoginLine = log.LineBuffer.View();
-  log.LoginLineChecked = false;
+  if (!log.LoggedIn) log.LoginLine.Set(log.LineBuffer.View());
   if (log.File->AtEnd()) NoteRead(log, days, ReadPlace{ReadPhase::kLoginScan, log.LoggedIn}, false);
 }
 
@@ -259,7 +258,7 @@ void FindNextLogin(LogState& log, DayState& days) {
     if (event == kConnect || event == kDisconnect) log.LoggedIn = false;
     if (event == kAnswer) {
       log.LoggedIn = true;
-      log.LoginLine = log.LineBuffer.View();
+      log.LoginLine.Set(log.LineBuffer.View());
       CheckPassword(log, days);
       EndPasswordSearch(log, days);
     }
@@ -287,7 +286,7 @@ bool FinishInterruptedScan(LogState& log, DayState& days, const ProtocolMatcher&
 }
 
 void CountConnect(LogState& log, DayRecord& day) {
-  if (log.LoginLine.Empty() || log.LoginLineChecked) return;
+  if (log.LoginLine.Empty() || log.LoginLine.Checked()) return;
   std::string_view line = log.LoginLine.View();
   // The speeds in list order, of those that stand at the column: the first
   // that does not also occur before it is the call's speed.
@@ -296,10 +295,10 @@ void CountConnect(LogState& log, DayRecord& day) {
     if (OccursBefore(line, kSpeedList[speed], kSpeedColumn - 1)) continue;
     AddToCounter(day.ConnectsBySpeed[speed], 1);
     CountHour(line, day);
-    log.LoginLine = "";
+    log.LoginLine.Clear();
     return;
   }
-  log.LoginLineChecked = true;  // left waiting, as it stands
+  log.LoginLine.MarkChecked();  // left waiting, as it stands
 }
 
 void CountHour(std::string_view line, DayRecord& day) {

@@ -33,8 +33,7 @@ bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int
 void ResumeLog(LogState& log, DayState& days, const ReadPoint& point, std::uint64_t offset) {
   log.File->Seek(offset);
   log.LineBuffer = point.Line.View();
-  log.LoginLine = point.LoginLine.View();
-  log.LoginLineChecked = false;
+  log.LoginLine.Set(point.LoginLine.View());
   log.LoggedIn = point.LoggedIn;
   days.CurrentDayNumber = point.CurrentDayNumber;
 }

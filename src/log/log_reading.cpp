@@ -97,10 +97,7 @@ bool FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
 
 std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last) {
   std::int32_t day = DayNumber(line);
-  if (dated) {
-    last.Prefix = HeadOf<kDatePrefixLength>(line);
-    last.Day = day;
-  }
+  if (dated) last.Remember(line, day);
   return day;
 }
 

@@ -2,6 +2,7 @@
 // every later line is read (ReadLogLine), which moves the days on.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,11 @@
 
 namespace qz {
 
+// True when the line's first "-" is its third character.
+inline bool IsDatedLine(std::string_view line) {
+  return line.size() >= 3 && line[2] == '-' && line[0] != '-' && line[1] != '-';
+}
+
 // The day number of the last dated line read with the month, "-" and day it
 // was read from (its first five characters): the lines of one day share them,
 // so their day number is not worked out again for every line. Working it out
@@ -23,34 +29,61 @@ namespace qz {
 // first run of the 400 MB benchmark log 45 % slower (0.207 s against
 // 0.143 s). Invariant: Prefix is the head of a dated line (its third
 // character "-", neither of the first two) and Day that line's DayNumber,
-// which depends on nothing else. It starts as a dated line of NUL bytes,
-// which has no valid date, would leave it.
+// which depends on nothing else: Remember, the one way to set it, checks the
+// line. It starts as a dated line of NUL bytes, which has no valid date,
+// would leave it.
 inline constexpr std::size_t kDatePrefixLength = 5;
-struct LastDate {
-  std::uint64_t Prefix = HeadPattern({0, 0, '-', 0, 0, 0, 0, 0});
-  std::int32_t Day = 0;
+class LastDate {
+ public:
+  // The first five characters of the line, as HeadOf reads them.
+  std::uint64_t Prefix() const { return prefix_; }
+  std::int32_t Day() const { return day_; }
+
+  // Keeps a dated line's first five characters and its day number.
+  void Remember(std::string_view line, std::int32_t day) {
+    assert(line.size() >= kDatePrefixLength && IsDatedLine(line));
+    prefix_ = HeadOf<kDatePrefixLength>(line);
+    day_ = day;
+  }
+
+ private:
+  std::uint64_t prefix_ = HeadPattern({0, 0, '-', 0, 0, 0, 0, 0});
+  std::int32_t day_ = 0;
+};
+
+// The ANSWER line of the call waiting to be counted, and whether it was
+// looked at and holds no listed speed. It is looked at after every line of a
+// call and never changes until the next ANSWER line, so it is not looked at
+// again; setting the line clears the mark, so no new line can keep it.
+class WaitingLogin {
+ public:
+  void Set(std::string_view line) {
+    line_ = line;
+    checked_ = false;
+  }
+  void Clear() { Set(""); }
+  void MarkChecked() { checked_ = true; }
+
+  std::string_view View() const { return line_.View(); }
+  bool Empty() const { return line_.Empty(); }
+  bool Checked() const { return checked_; }
+
+ private:
+  LogLine line_;
+  bool checked_ = false;
 };
 
 // The part of the run state that the log analysis reads and sets.
 struct LogState {
   std::optional<TextFile> File;
-  LineSlot LineBuffer;  // the line most recently read
-  LogLine LoginLine;    // the ANSWER line of the call waiting to be counted
-  // LoginLine was looked at and holds no listed speed. It is looked at after
-  // every line of a call and never changes until the next ANSWER line, so it
-  // is not looked at again; every assignment to LoginLine clears this.
-  bool LoginLineChecked = false;
+  LineSlot LineBuffer;     // the line most recently read
+  WaitingLogin LoginLine;  // the ANSWER line of the call waiting to be counted
   bool LoggedIn = false;
   LastDate Date;
   // Where the loop stood when the log ended, for the next run to go on from.
   ReadPoint End;
   EndPointState EndState = EndPointState::kNone;
 };
-
-// True when the line's first "-" is its third character.
-inline bool IsDatedLine(std::string_view line) {
-  return line.size() >= 3 && line[2] == '-' && line[0] != '-' && line[1] != '-';
-}
 
 // The stamp of a line: its first 11 characters, or all of a shorter one.
 inline std::string_view StampOf(std::string_view line) {
@@ -76,7 +109,7 @@ std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last);
 // out again.
 inline std::int32_t DayOfLine(std::string_view line, bool dated, LastDate& last) {
   dated = dated && line.size() >= kDatePrefixLength;
-  if (dated && HeadOf<kDatePrefixLength>(line) == last.Prefix) return last.Day;
+  if (dated && HeadOf<kDatePrefixLength>(line) == last.Prefix()) return last.Day();
   return NewDayOfLine(line, dated, last);
 }
 
@@ -93,7 +126,7 @@ inline bool OnLastDate(std::string_view line, const LastDate& last) {
   constexpr std::uint64_t kMidnightHour = HeadPattern({0, 0, 0, 0, 0, 0, '2', '4'});
   if (line.size() < kHeadLength) return false;
   std::uint64_t head = HeadOf(line);
-  return (head & kPrefixMask) == last.Prefix && (head & kHourMask) != kMidnightHour;
+  return (head & kPrefixMask) == last.Prefix() && (head & kHourMask) != kMidnightHour;
 }
 
 // True for a line a run may start at: a dated line with a valid date, the
@@ -132,7 +165,7 @@ bool FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
   log.LineBuffer.Refer(log.File->ReadLine());
   std::string_view line = log.LineBuffer.View();
   bool dated = true;
-  std::int32_t day = log.Date.Day;
+  std::int32_t day = log.Date.Day();
   if (!OnLastDate(line, log.Date)) {
     NormaliseMidnight(log.LineBuffer);
     line = log.LineBuffer.View();

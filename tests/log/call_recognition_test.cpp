@@ -194,7 +194,7 @@ struct SpeedCase {
 class CountConnectSpeed : public CallTest, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(CountConnectSpeed, CountsTheFirstListedSpeedThatIsFirstAtColumn20) {
-  log_.LoginLine = GetParam().login_line;
+  log_.LoginLine.Set(GetParam().login_line);
   CountConnect(log_, days_.CurrentDay);
   if (GetParam().speed_index == 0) {
     EXPECT_EQ(AllConnects(), 0);
@@ -432,6 +432,23 @@ TEST_F(CallTest, TheReadLoopGivesEveryLineToTheRightTests) {
   EXPECT_EQ(Sent(kZmodem), 3);
   EXPECT_EQ(Received(kZmodem), 0);
   EXPECT_EQ(Received(kXmodem), 1);
+}
+
+// The mark that a waiting line holds no listed speed belongs to that line:
+// any line set in its place, the same text again included, is looked at anew.
+TEST(WaitingLogin, SettingALineClearsItsCheckedMark) {
+  WaitingLogin login;
+  EXPECT_TRUE(login.Empty());
+  EXPECT_FALSE(login.Checked());
+  login.Set(" 1-05 10:00 ANSWER 2000");
+  login.MarkChecked();
+  EXPECT_TRUE(login.Checked());
+  login.Set(" 1-05 10:00 ANSWER 2000");
+  EXPECT_FALSE(login.Checked());
+  login.MarkChecked();
+  login.Clear();
+  EXPECT_TRUE(login.Empty());
+  EXPECT_FALSE(login.Checked());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ inline std::string DirectionDisagreement(std::string_view line) {
 // speed and its hour, nothing at all, or the stop for an hour that is none.
 inline std::string ConnectDisagreement(std::string_view line) {
   LogState log;
-  log.LoginLine = line;
+  log.LoginLine.Set(line);
   DayRecord day;
   bool stopped = false;
   try {
