@@ -21,7 +21,7 @@ constexpr std::size_t kPasswordSearchLines = 3;
 constexpr std::size_t kSpeedColumn = 20;
 constexpr std::size_t kHourColumn = 7;
 
-bool HasPassword(const LineSlot& line) { return FirstAt(line.View(), "PASS", kPasswordColumn); }
+bool HasPassword(const LineHolder& line) { return FirstAt(line.View(), "PASS", kPasswordColumn); }
 
 // The event word at columns 13-18 as one number, 0 for a line too short to
 // hold one. Every line outside a call is tested for three words; as numbers,

@@ -14,24 +14,24 @@ using LogLine = BoundedText<kLogLineWidth>;
 // The line most recently read. It is left where the log reader holds it,
 // valid until the next read, since nearly every line is only looked at; a
 // line that is changed or put back gets room of its own. Not copyable: the
-// text may lie in the slot itself.
-class LineSlot {
+// text may lie in the holder itself.
+class LineHolder {
  public:
-  LineSlot() = default;
-  LineSlot(const LineSlot&) = delete;
-  LineSlot& operator=(const LineSlot&) = delete;
+  LineHolder() = default;
+  LineHolder(const LineHolder&) = delete;
+  LineHolder& operator=(const LineHolder&) = delete;
 
   // Refers to a line that stays where it is until the next read.
   void Refer(std::string_view line) { view_ = line.substr(0, kLogLineWidth); }
 
-  // Copies the line into the slot's own room, cut to the line width.
-  LineSlot& operator=(std::string_view line) {
+  // Copies the line into the holder's own room, cut to the line width.
+  LineHolder& operator=(std::string_view line) {
     if (line.data() != own_.View().data()) own_ = line;
     view_ = own_.View();
     return *this;
   }
 
-  // The line in the slot's own room, to be changed there.
+  // The line in the holder's own room, to be changed there.
   LogLine& Own() {
     *this = view_;
     return own_;

@@ -76,7 +76,7 @@ class WaitingLogin {
 // The part of the run state that the log analysis reads and sets.
 struct LogState {
   std::optional<TextFile> File;
-  LineSlot LineBuffer;     // the line most recently read
+  LineHolder LineBuffer;   // the line most recently read
   WaitingLogin LoginLine;  // the ANSWER line of the call waiting to be counted
   bool LoggedIn = false;
   LastDate Date;
@@ -91,7 +91,7 @@ inline std::string_view StampOf(std::string_view line) {
 }
 
 // Rewrites an hour "24" at columns 7-8 as " 0"; the date stays.
-inline void NormaliseMidnight(LineSlot& line) {
+inline void NormaliseMidnight(LineHolder& line) {
   std::string_view text = line.View();
   if (text.size() >= 8 && text[6] == '2' && text[7] == '4') {
     LogLine& own = line.Own();

@@ -95,7 +95,7 @@ TEST(NormaliseMidnight, RewritesOnlyAn24AtColumnsSevenAndEight) {
       {"24-05 10:00", "24-05 10:00"},
       {"", ""}};
   for (const auto& [line, expected] : cases) {
-    LineSlot text;
+    LineHolder text;
     text.Refer(line);
     NormaliseMidnight(text);
     EXPECT_EQ(text.View(), expected) << "line \"" << line << "\"";
