@@ -1,6 +1,7 @@
-// The whole log analysis on arbitrary bytes, as the run driver does it: a
-// statistics file image (or, with a start date, a reset table), the start
-// position in the log, then the read loop with its 22-day window. A stop with
+// The whole log analysis on arbitrary bytes, through the run driver's own
+// log steps (StartFromTable, ReadLog): a statistics file image (or, with a
+// start date, a reset table), the start position in the log, then the read
+// loop with its 22-day window. A stop with
 // "Invalid line in LOG file: " is an expected outcome; anything else that
 // escapes, and any crash, hang or undefined behaviour, is a finding. Then
 // the fast scan is checked against the plain rules it stands for
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string_view>
 
 #include "config/config_list.h"
@@ -29,6 +31,7 @@
 #include "log/log_analysis.h"
 #include "platform/fatal_error.h"
 #include "run/command_line.h"
+#include "run/run_driver.h"
 #include "run/run_state.h"
 #include "stats/day_number.h"
 #include "stats/stats_file.h"
@@ -55,14 +58,6 @@ bool StartDate(const std::uint8_t* header, StampText& stamp, bool& given) {
     return false;
   }
   return true;
-}
-
-void AnalyseLog(RunState& run) {
-  OpenTextForReading(run.Log.File, "F:\\QZ.LOG", kLogLineWidth);
-  PositionLog(run.Log, run.Days, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
-  ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols);
-  run.Log.File.reset();
-  run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
 }
 
 // The table as it would be saved loads back as the same table.
@@ -123,15 +118,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetDayTable(run->Days.Table);
   } else {
     DecodeDayTable(image, run->Days.Table);
-    run->StartStamp = run->Days.Table[kSlotCount - 1].Stamp;
   }
-  run->Days.CurrentDay = run->Days.Table[kSlotCount - 1];
-  run->StartDayNumber = DayNumber(run->StartStamp.View());
-  if (run->StartDayNumber == 0) run->StartDayNumber = kNoDayLimit;
+  StartFromTable(*run);
+  run->Settings.LogFileName = "F:\\QZ.LOG";
+  // No resume record is ever written here, so reading starts as on a first
+  // run; the resume fuzz target takes the record's side.
+  run->Host.DataDir = "F:\\";
+  run->ResumeFileName = "QZLOGPOS.1";
 
   fuzz::CheckAgreement(log, run->Days, run->Host.Protocols);
   try {
-    fuzz::AnalyseLog(*run);
+    std::ostringstream progress;
+    ReadLog(*run, progress);
   } catch (const FatalError& error) {
     QZ_FUZZ_CHECK(error.Code() == FatalErrorCode::kInvalidLogLine);
     return 0;

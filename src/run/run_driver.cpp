@@ -52,32 +52,6 @@ void LockDirectories(RunState& run) {
   run.Locks.RemoveLeftoverTemporaries();
 }
 
-// Each console line is flushed as it is printed, so that a batch log shows
-// how far a run got that was killed.
-void ReadLog(RunState& run, std::ostream& out) {
-  out << "Scanning LOG file. Please wait..." << std::endl;
-  OpenTextForReading(run.Log.File, run.Settings.LogFileName.View(), kLogLineWidth);
-  // A run with "/SD:" reads from its date; any other goes on where the last
-  // run stopped when the resume record is sound, and else finds its start.
-  std::optional<ResumePlace> place;
-  if (!run.Settings.StartDateGiven) {
-    place =
-        FindResumePlace(DataFilePath(run, run.ResumeFileName).View(), run.Days.Table, run.Settings.LogFileName.View());
-  }
-  bool found = true;
-  if (place) {
-    ResumeLog(run.Log, run.Days, place->Point, place->Offset);
-  } else {
-    found = PositionLog(run.Log, run.Days, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
-  }
-  out << "Reading LOG file. Please wait..." << std::endl;
-  run.Reading =
-      ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols, place ? &place->Point : nullptr);
-  if (!found) run.Reading = ReadingEnd::kNoStartLine;
-  run.Log.File.reset();
-  run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
-}
-
 void WriteBulletin(RunState& run, const BulletinNumber& number, BulletinKind kind) {
   ClearPage(run.TextPage);
   if (number == kUnset) return;
@@ -110,11 +84,8 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
   } else {
     LockDirectories(run);
     LoadDayTable(run.Days.Table, StatsFilePath(run).View());
-    run.StartStamp = run.Days.Table[kSlotCount - 1].Stamp;
   }
-  run.Days.CurrentDay = run.Days.Table[kSlotCount - 1];
-  run.StartDayNumber = DayNumber(run.StartStamp.View());
-  if (run.StartDayNumber == 0) run.StartDayNumber = kNoDayLimit;
+  StartFromTable(run);
 
   ReadLog(run, out);
   MakeBulletinData(run.Days.Table, run.Bulletins);
@@ -131,6 +102,39 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
 }
 
 }  // namespace
+
+void StartFromTable(RunState& run) {
+  if (!run.Settings.StartDateGiven) run.StartStamp = run.Days.Table[kSlotCount - 1].Stamp;
+  run.Days.CurrentDay = run.Days.Table[kSlotCount - 1];
+  run.StartDayNumber = DayNumber(run.StartStamp.View());
+  if (run.StartDayNumber == 0) run.StartDayNumber = kNoDayLimit;
+}
+
+// Each console line is flushed as it is printed, so that a batch log shows
+// how far a run got that was killed.
+void ReadLog(RunState& run, std::ostream& out) {
+  out << "Scanning LOG file. Please wait..." << std::endl;
+  OpenTextForReading(run.Log.File, run.Settings.LogFileName.View(), kLogLineWidth);
+  // A run with "/SD:" reads from its date; any other goes on where the last
+  // run stopped when the resume record is sound, and else finds its start.
+  std::optional<ResumePlace> place;
+  if (!run.Settings.StartDateGiven) {
+    place =
+        FindResumePlace(DataFilePath(run, run.ResumeFileName).View(), run.Days.Table, run.Settings.LogFileName.View());
+  }
+  bool found = true;
+  if (place) {
+    ResumeLog(run.Log, run.Days, place->Point, place->Offset);
+  } else {
+    found = PositionLog(run.Log, run.Days, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
+  }
+  out << "Reading LOG file. Please wait..." << std::endl;
+  run.Reading =
+      ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols, place ? &place->Point : nullptr);
+  if (!found) run.Reading = ReadingEnd::kNoStartLine;
+  run.Log.File.reset();
+  run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
+}
 
 int RunProgram(const std::vector<std::string>& arguments, std::ostream& out) {
   InstallStopSignalHandlers();
