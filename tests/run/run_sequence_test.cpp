@@ -189,6 +189,23 @@ Date FromDecember20(int offset) { return offset <= 11 ? Date{12, 20 + offset} : 
 int HourOf(int n) { return 1 + n % 20; }
 int SpeedOf(int n) { return 1 + n % 10; }
 
+// A log of those calls on the days `first` to `last`, day n on date_of(n).
+std::vector<std::string> DailyCallLog(int first, int last, Date (*date_of)(int)) {
+  std::vector<std::string> log = {"Log opened"};
+  for (int n = first; n <= last; ++n) AddCall(log, date_of(n).month, date_of(n).day, HourOf(n), SpeedOf(n));
+  return log;
+}
+
+// The newest slots of the table that holds the calls of those days.
+Table DailyCallSlots(int first, int last, Date (*date_of)(int)) {
+  std::vector<Slot> slots;
+  for (int n = first; n <= last; ++n) {
+    Date date = date_of(n);
+    slots.push_back(Day(AfterCall(date.month, date.day, HourOf(n))).Call(SpeedOf(n), HourOf(n)));
+  }
+  return Newest(slots);
+}
+
 // ---- Runs ----------------------------------------------------------------
 
 const std::vector<std::string> kRunArguments = {"/S:9"};
@@ -393,19 +410,8 @@ TEST_F(RunSequence, AnUndatedLineBeforeTheKeptStampIsNeverWhereALaterRunStarts) 
 }
 
 TEST_F(RunSequence, ALogThatGrewMoreThan22DaysIsTakenInOverSeveralRuns) {
-  auto log_to = [](int last_day) {
-    std::vector<std::string> log = {"Log opened"};
-    for (int n = 1; n <= last_day; ++n) AddCall(log, DateOf(n).month, DateOf(n).day, HourOf(n), SpeedOf(n));
-    return log;
-  };
-  auto day_slot = [](int n) {
-    return Day(AfterCall(DateOf(n).month, DateOf(n).day, HourOf(n))).Call(SpeedOf(n), HourOf(n));
-  };
-  auto days = [&](int first, int last) {
-    std::vector<Slot> slots;
-    for (int n = first; n <= last; ++n) slots.push_back(day_slot(n));
-    return Newest(slots);
-  };
+  auto log_to = [](int last_day) { return DailyCallLog(1, last_day, DateOf); };
+  auto days = [](int first, int last) { return DailyCallSlots(first, last, DateOf); };
 
   WriteLog(log_to(2));
   Run();
@@ -518,19 +524,8 @@ TEST_F(RunSequence, NewYearMovesOnOneDayWithinARun) {
 }
 
 TEST_F(RunSequence, TheReadingWindowClosesAcrossNewYear) {
-  auto log_to = [](int last) {
-    std::vector<std::string> log = {"Log opened"};
-    for (int n = 0; n <= last; ++n) AddCall(log, FromDecember20(n).month, FromDecember20(n).day, HourOf(n), SpeedOf(n));
-    return log;
-  };
-  auto days = [](int first, int last) {
-    std::vector<Slot> slots;
-    for (int n = first; n <= last; ++n) {
-      Date date = FromDecember20(n);
-      slots.push_back(Day(AfterCall(date.month, date.day, HourOf(n))).Call(SpeedOf(n), HourOf(n)));
-    }
-    return Newest(slots);
-  };
+  auto log_to = [](int last) { return DailyCallLog(0, last, FromDecember20); };
+  auto days = [](int first, int last) { return DailyCallSlots(first, last, FromDecember20); };
   WriteLog(log_to(0));
   Run();
   WriteLog(log_to(31));  // December 20 to January 20
@@ -665,11 +660,7 @@ INSTANTIATE_TEST_SUITE_P(AroundTheFirstDatedLine, StartDate,
                          });
 
 TEST(StartDateWindow, ReadsTwentyTwoDaysFromTheDate) {
-  auto log_to = [](int last_day) {
-    std::vector<std::string> log = {"Log opened"};
-    for (int n = 1; n <= last_day; ++n) AddCall(log, 1, n, HourOf(n), SpeedOf(n));
-    return log;
-  };
+  auto log_to = [](int last_day) { return DailyCallLog(1, last_day, DateOf); };  // January 1 on
   TempDir reference;  // the log up to the day the window closes on
   reference.Write("QZ.CNF", StandardConfig());
   reference.Write("QZ.LOG", CrLf(log_to(23)));
