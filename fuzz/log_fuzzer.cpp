@@ -7,7 +7,7 @@
 // the fast scan is checked against the plain rules it stands for
 // (tests/support/scan_agreement.h): the log read once more line by line from
 // the same day state, and every line's position, protocol, direction and
-// speed tests.
+// speed tests and its stamp's order against the start stamp.
 //
 // Input layout (missing bytes read as 0):
 //   byte 0        bit 0: a start date is given ("/SD:"); bit 1: the date is
@@ -73,13 +73,15 @@ void CheckSavedImage(const DayTable& table) {
 
 // The fast scan and the plain rules agree on this log; a disagreement is
 // printed before the abort.
-void CheckAgreement(std::string_view log, const DayState& start, const ProtocolTable& protocols) {
+void CheckAgreement(std::string_view log, const DayState& start, const ProtocolTable& protocols,
+                    std::string_view start_stamp) {
   auto reading = std::make_unique<LogState>();
   OpenTextForReading(reading->File, "F:\\QZ.LOG", kLogLineWidth);
   std::string found = plain::ReadingDisagreement(*reading, log, start);
   const ProtocolMatcher matcher(protocols);
   for (const std::string& line : plain::Lines(log, kLogLineWidth)) {
     if (found.empty()) found = plain::LineDisagreement(line, matcher, protocols);
+    if (found.empty()) found = plain::StampOrderDisagreement(line, start_stamp);
   }
   if (!found.empty()) std::fprintf(stderr, "fast and plain scan part: %s\n", found.c_str());
   QZ_FUZZ_CHECK(found.empty());
@@ -126,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run->Host.DataDir = "F:\\";
   run->ResumeFileName = "QZLOGPOS.1";
 
-  fuzz::CheckAgreement(log, run->Days, run->Host.Protocols);
+  fuzz::CheckAgreement(log, run->Days, run->Host.Protocols, run->StartStamp.View());
   try {
     std::ostringstream progress;
     ReadLog(*run, progress);

@@ -37,7 +37,7 @@ ProtocolTable RandomProtocols(std::mt19937& random) {
   return table;
 }
 
-TEST(FastScan, PositionsProtocolsDirectionsAndSpeedsAgreeWithThePlainRules) {
+TEST(FastScan, PositionsProtocolsDirectionsSpeedsAndStampOrderAgreeWithThePlainRules) {
   std::mt19937 random(2026);
   for (int table = 0; table < 40; ++table) {
     const ProtocolTable names = RandomProtocols(random);
@@ -49,6 +49,9 @@ TEST(FastScan, PositionsProtocolsDirectionsAndSpeedsAgreeWithThePlainRules) {
         if (random() % 3 == 0 && line.size() > 19) line.replace(19, 0, kSpeedList[random() % kSpeedCount]);
         line.resize(std::min(line.size(), kLogLineWidth));
         ASSERT_EQ(plain::LineDisagreement(line, matcher, names), "");
+        for (std::string_view start : {" 3-15 10:00", " 3-15", "12-31 23:59", "   !!      ", ""}) {
+          ASSERT_EQ(plain::StampOrderDisagreement(line, start), "");
+        }
       }
     }
   }

@@ -18,6 +18,7 @@
 #include "support/plain_log_rules.h"
 #include "support/record_difference.h"
 #include "text/columns.h"
+#include "text/compare.h"
 
 namespace qz::plain {
 
@@ -75,6 +76,18 @@ inline std::string ConnectDisagreement(std::string_view line) {
   if (!stops && day != expected) return "connect of " + Quoted(line) + ": " + testing::RecordDifference(day, expected);
   std::string_view waiting = speed != kSpeedCount ? std::string_view() : line;  // emptied once counted
   if (!stops && log.LoginLine.View() != waiting) return "the waiting line after " + Quoted(line);
+  return "";
+}
+
+// The start search's order of a line's stamp against the start stamp, the
+// first eight characters taken as one number (CompareText), against the
+// plain byte-by-byte order.
+inline std::string StampOrderDisagreement(std::string_view line, std::string_view start_stamp) {
+  auto sign = [](int order) { return (order > 0) - (order < 0); };
+  std::string_view stamp = StampOf(line);
+  if (sign(qz::CompareText(stamp, start_stamp)) != CompareText(stamp, start_stamp)) {
+    return "order of " + Quoted(stamp) + " against the start stamp " + Quoted(start_stamp);
+  }
   return "";
 }
 
