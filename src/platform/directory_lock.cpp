@@ -69,6 +69,15 @@ LockFileState OpenLockFile(const PlacedFile& place, FileDescriptor& lock_file) {
   return LockFileState::kOpened;
 }
 
+// A lock file the walk could not reach: when its name is there (a link that
+// may not be followed, or one that leads nowhere) it is refused; otherwise
+// the directory cannot be searched, so this run cannot write there either.
+LockFileState UnreachedLockFile(int directory, std::string_view lock_name) {
+  struct stat entry {};
+  bool there = fstatat(directory, std::string(lock_name).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+  return there ? LockFileState::kRefused : LockFileState::kNothingToGuard;
+}
+
 enum class Attempt { kLocked, kHeldByAnother, kNotSupported };
 
 Attempt TryLock(int fd) {
@@ -93,10 +102,8 @@ void DirectoryLocks::Add(std::string_view dos_directory, std::string_view lock_n
   lock_path += lock_name;
   std::optional<PlacedFile> place = PlaceDosPath(lock_path);
   Guard guard{std::move(directory), FileDescriptor()};
-  // A lock file that cannot be reached lies in a directory this run cannot
-  // write either (or behind a link that only an account which could remove
-  // the statistics file itself could plant).
-  LockFileState state = place ? OpenLockFile(*place, guard.LockFile) : LockFileState::kNothingToGuard;
+  LockFileState state =
+      place ? OpenLockFile(*place, guard.LockFile) : UnreachedLockFile(guard.Directory.Get(), lock_name);
   if (state == LockFileState::kNothingToGuard) return;
   struct stat info {};
   if (state == LockFileState::kOpened && fstat(guard.LockFile.Get(), &info) == 0) {

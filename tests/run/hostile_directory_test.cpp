@@ -414,6 +414,32 @@ TEST(HostileDirectory, AnotherUserWhoMayOnlyReadTheDirectoriesCannotHoldUpARun) 
   EXPECT_EQ(run.ExitCode, 0);
 }
 
+// A lock file another user swapped for a link, or for a FIFO, is never used
+// and never replaced: the run stops at once rather than go on unguarded.
+TEST(HostileDirectory, ALockFileSwappedForALinkOrAFifoStopsTheRunAtOnce) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  for (const char* swap : {"/bin/ln", "/usr/bin/mkfifo"}) {
+    SCOPED_TRACE(swap);
+    PreparedHost host(User::kRoot);
+    host.RunFirstAndGrowLog();
+    OpenToOthers(host.Host());
+    Vault vault;
+    DoAsNobody(host.Host(), {"/bin/rm", host.Host().PathOf(kDataLock)});
+    if (std::string(swap) == "/bin/ln") {
+      DoAsNobody(host.Host(), {swap, "-s", vault.dir.PathOf("secret"), host.Host().PathOf(kDataLock)});
+    } else {
+      DoAsNobody(host.Host(), {swap, host.Host().PathOf(kDataLock)});
+    }
+    Snapshot before = TakeSnapshot(host.Host());
+    Snapshot vault_before = TakeSnapshot(vault.dir);
+    RunResult run = host.Run(kBulletins);
+    EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\n\nUnable to lock datafile: DATA\\QZLOGDTA.1\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+    EXPECT_EQ(Differences(vault_before, TakeSnapshot(vault.dir)), std::vector<std::string>{});
+  }
+}
+
 // The lock files are made so that exactly those who may write the directory
 // may open them, and they belong to the directory's owner.
 TEST(HostileDirectory, ALockFileMayBeOpenedByThoseWhoMayWriteItsDirectory) {
