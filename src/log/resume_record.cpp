@@ -87,13 +87,7 @@ bool ExtractFits(const LogExtract& extract, std::uint64_t offset) {
 std::string ReadStretch(InputFile& file, std::uint64_t at, std::size_t size) {
   std::string bytes(size, '\0');
   file.Seek(at);
-  std::size_t filled = 0;
-  while (filled < size) {
-    std::size_t got = file.Read(bytes.data() + filled, size - filled);
-    if (got == 0) break;
-    filled += got;
-  }
-  bytes.resize(filled);
+  bytes.resize(file.ReadFully(bytes.data(), size));
   return bytes;
 }
 

@@ -244,6 +244,16 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
+std::size_t InputFile::ReadFully(char* buffer, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    std::size_t got = Read(buffer + filled, size - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  return filled;
+}
+
 void InputFile::Seek(std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(LLONG_MAX) || lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
     throw FatalError(FatalErrorCode::kReadFile, dos_path_);

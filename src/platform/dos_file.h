@@ -74,6 +74,8 @@ class InputFile : public ByteSource {
 
   std::size_t Read(char* buffer, std::size_t size) override;
   void Seek(std::uint64_t offset) override;
+  // Reads until `size` bytes are in or the file ends; how many came.
+  std::size_t ReadFully(char* buffer, std::size_t size);
 
  private:
   InputFile(FileDescriptor fd, std::string_view dos_path) : fd_(std::move(fd)), dos_path_(dos_path) {}

@@ -42,8 +42,7 @@ StatsSource SourceOf(const std::string& name, const FileHead& head) {
 
 std::string StatsFileDosPath(const HostConfiguration& host) {
   BoundedText<79> path = host.DataDir.View();
-  path.Append("QZLOGDTA.");
-  path.Append(host.NodeId.View());
+  path.Append(NodeFileName(kStatsFilePrefix, host).View());
   return std::string(path.View());
 }
 

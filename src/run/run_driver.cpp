@@ -22,10 +22,8 @@ void InitialiseRun(RunState& run) {
   run.Settings = RunSettings{};
   run.Settings.LogFileName = run.Host.LogDir.View();
   run.Settings.LogFileName.Append("QZ.LOG");
-  run.StatsFileName = "QZLOGDTA.";
-  run.StatsFileName.Append(run.Host.NodeId.View());
-  run.ResumeFileName = "QZLOGPOS.";
-  run.ResumeFileName.Append(run.Host.NodeId.View());
+  run.StatsFileName = NodeFileName(kStatsFilePrefix, run.Host);
+  run.ResumeFileName = NodeFileName(kResumeFilePrefix, run.Host);
   run.StartStamp = kUnset;
   ClearDayRecord(run.Days.CurrentDay, kBlankSlotMark);
 }
@@ -42,9 +40,7 @@ BoundedText<79> StatsFilePath(const RunState& run) { return DataFilePath(run, ru
 // clears what killed runs left there. A run with "/SD:" writes bulletins only.
 void LockDirectories(RunState& run) {
   if (!run.Settings.StartDateGiven) {
-    BoundedText<12> lock_name = "QZLOGLCK.";
-    lock_name.Append(run.Host.NodeId.View());
-    run.Locks.Add(run.Host.DataDir.View(), lock_name.View());
+    run.Locks.Add(run.Host.DataDir.View(), NodeFileName(kLockFilePrefix, run.Host).View());
   }
   // Shared by every node that writes its bulletins here.
   run.Locks.Add(run.Host.BulletinDir.View(), "QZLOGLCK.BUL");

@@ -76,11 +76,7 @@ void LoadDayTable(DayTable& table, std::string_view file_name) {
   StatsImage image{};
   std::size_t filled = 0;
   try {
-    while (filled < image.size()) {
-      std::size_t got = file->Read(reinterpret_cast<char*>(image.data()) + filled, image.size() - filled);
-      if (got == 0) break;
-      filled += got;
-    }
+    filled = file->ReadFully(reinterpret_cast<char*>(image.data()), image.size());
   } catch (const FatalError&) {
     filled = 0;
   }
