@@ -3,11 +3,12 @@
 // place. The decoder must accept only what encodes back to the same bytes;
 // a record that does not fit the statistics image, the log's name or the
 // log's checked bytes, or that says its run stopped elsewhere than at the
-// log's end, must never be used (the run then finds its start line as
-// without a record); and a run going on from any record that is used must
-// end as a run does. A stop with "Invalid line in LOG file: " is an
-// expected outcome; anything else that escapes, and any crash, hang or
-// undefined behaviour, is a finding.
+// log's end, must never be used, even with a checksum made good again
+// after a change (the run then finds its start line as without a record);
+// and a run going on from any record that is used must end as a run does.
+// A stop with "Invalid line in LOG file: " is an expected outcome; anything
+// else that escapes, and any crash, hang or undefined behaviour, is a
+// finding.
 //
 // Input layout (missing bytes read as 0):
 //   byte 0        bit 0: bytes 1-294 are XORed into the record the first run
@@ -86,9 +87,27 @@ void ReadOnFrom(const FirstRun& first, const ResumePlace& place) {
   }
 }
 
-bool TiesMatch(const ResumeRecord& a, const ResumeRecord& b) {
-  return a.End == b.End && a.StatsChecksum == b.StatsChecksum && a.LogName == b.LogName && a.Head == b.Head &&
-         a.Tail == b.Tail && a.Point.Offset == b.Point.Offset;
+std::uint32_t PlainCrc32(std::string_view bytes) {
+  return static_cast<std::uint32_t>(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// What a used record must hold, worked out from the log itself: the checked
+// head and tail are the log's own bytes before the record's offset. The CRC-32
+// guards against damage, not against a record made to fit, so a record whose
+// fields were changed and whose checksum was made good again may be used as
+// long as it still fits what it is tied to; it then says its run ended at the
+// log's end, and the run going on from it must end as a run does.
+bool FitsWhatItIsTiedTo(const ResumeRecord& record, const ResumeRecord& genuine, std::string_view log) {
+  const std::uint64_t offset = record.Point.Offset;
+  if (record.End != ReadingEnd::kLogEnd || record.StatsChecksum != genuine.StatsChecksum ||
+      record.LogName != genuine.LogName || offset > log.size()) {
+    return false;
+  }
+  const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(offset, kLogCheckLength));
+  const LogExtract head{length, PlainCrc32(log.substr(0, length))};
+  const LogExtract tail{length, PlainCrc32(log.substr(offset - length, length))};
+  return record.Head == head && record.Tail == tail;
 }
 
 }  // namespace
@@ -140,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::optional<ResumePlace> place = FindResumePlace(fuzz::kRecordName, first.Table, fuzz::kLogName);
   if (!place) return 0;
-  QZ_FUZZ_CHECK(decoded.has_value() && decoded->End == ReadingEnd::kLogEnd && fuzz::TiesMatch(*decoded, *genuine));
+  QZ_FUZZ_CHECK(decoded.has_value() && fuzz::FitsWhatItIsTiedTo(*decoded, *genuine, log));
   QZ_FUZZ_CHECK(place->Offset <= log.size());
   fuzz::ReadOnFrom(first, *place);
   return 0;
