@@ -263,6 +263,28 @@ class HeldLock {
   int fd_;
 };
 
+ino_t InodeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_ino;
+}
+
+// Waits until the run has the lock file open: it has then shown its banner and
+// waits for the lock. A fixed pause instead would race a slow start.
+void WaitUntilItWaitsFor(pid_t run, const std::string& lock_file) {
+  const ino_t lock = InodeOf(lock_file);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(run) + "/fd", error)) {
+      struct stat info {};
+      if (stat(entry.path().c_str(), &info) == 0 && info.st_ino == lock) return;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  ADD_FAILURE() << "the run never opened " << lock_file;
+}
+
 const std::vector<std::string> kThirdDay = {
     " 3-03 11:00 ANSWER 9600",
     " 3-03 11:00   PASS",
@@ -305,7 +327,8 @@ TEST(HostileDirectory, ARunWaitsForTheRunThatHoldsItsDirectoriesThenReadsWhatIsT
     Snapshot before = TakeSnapshot(host.Host());
     HeldLock other_run(host.Host().PathOf(c.Held));
     StartedCommand run(ToolCommand(c.Arguments), HostEnvironment(host.Host()), host.Host().Path());
-    std::this_thread::sleep_for(500ms);
+    WaitUntilItWaitsFor(run.Pid(), host.Host().PathOf(c.Held));
+    std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(run.Running()) << "did not wait for the lock";
     EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
     AppendToLog(host.Host(), kThirdDay);  // the other run's call
@@ -351,12 +374,6 @@ std::vector<ino_t> LockedInodes(pid_t pid) {
     }
   }
   return inodes;
-}
-
-ino_t InodeOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-  return info.st_ino;
 }
 
 // Whichever is the data directory's, a run takes the lock with the lower
@@ -476,7 +493,7 @@ TEST(HostileDirectory, AStopSignalEndsTheRunWith128PlusTheSignalAndItsLinesShown
     Snapshot before = TakeSnapshot(host.Host());
     HeldLock other_run(host.Host().PathOf(kDataLock));
     StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host.Host()), host.Host().Path());
-    std::this_thread::sleep_for(300ms);
+    WaitUntilItWaitsFor(run.Pid(), host.Host().PathOf(kDataLock));
     kill(run.Pid(), signal_number);
     RunResult done = run.Finish();
     EXPECT_EQ(done.Output, "QZLOG Analyser v4.11\n");  // flushed before the wait
@@ -497,7 +514,7 @@ TEST(HostileDirectory, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
   std::vector<std::string> command = {"/usr/bin/nohup"};
   for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
   StartedCommand run(command, HostEnvironment(host.Host()), host.Host().Path());
-  std::this_thread::sleep_for(300ms);
+  WaitUntilItWaitsFor(run.Pid(), host.Host().PathOf(kDataLock));
   kill(run.Pid(), SIGHUP);
   std::this_thread::sleep_for(100ms);
   other_run.Release();
