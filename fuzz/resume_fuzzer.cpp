@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<char>(record[i] ^ written[i]);
   }
   if ((header[0] & 2) != 0) {
-    uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(record.data()), kResumeRecordSize - 4);
+    std::uint32_t crc = fuzz::PlainCrc32(std::string_view(record).substr(0, kResumeRecordSize - 4));
     for (std::size_t i = 0; i < 4; ++i) record[kResumeRecordSize - 4 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
   }
   std::optional<ResumeRecord> decoded = DecodeResumeRecord(record);

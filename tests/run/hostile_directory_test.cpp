@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -263,6 +264,16 @@ class HeldLock {
   int fd_;
 };
 
+// Asks `done` every 5 ms until it holds, for at most 20 s; whether it held.
+bool PollUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
 ino_t InodeOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
@@ -273,16 +284,15 @@ ino_t InodeOf(const std::string& path) {
 // waits for the lock. A fixed pause instead would race a slow start.
 void WaitUntilItWaitsFor(pid_t run, const std::string& lock_file) {
   const ino_t lock = InodeOf(lock_file);
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < deadline) {
+  bool opened = PollUntil([&] {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(run) + "/fd", error)) {
       struct stat info {};
-      if (stat(entry.path().c_str(), &info) == 0 && info.st_ino == lock) return;
+      if (stat(entry.path().c_str(), &info) == 0 && info.st_ino == lock) return true;
     }
-    std::this_thread::sleep_for(5ms);
-  }
-  ADD_FAILURE() << "the run never opened " << lock_file;
+    return false;
+  });
+  EXPECT_TRUE(opened) << "the run never opened " << lock_file;
 }
 
 const std::vector<std::string> kThirdDay = {
@@ -399,10 +409,10 @@ TEST(HostileDirectory, ARunTakesItsLocksInTheOrderOfTheLockFilesInodes) {
     HeldLock other_run(higher);
     StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host), host.Path());
     std::vector<ino_t> held;
-    for (int i = 0; i < 200 && held.empty(); ++i) {
-      std::this_thread::sleep_for(5ms);
+    PollUntil([&] {
       held = LockedInodes(run.Pid());
-    }
+      return !held.empty();
+    });
     EXPECT_EQ(held, std::vector<ino_t>{InodeOf(lower)});
     other_run.Release();
     EXPECT_EQ(run.Finish().Output, kCompleteRunOutput);
@@ -550,11 +560,7 @@ TEST(HostileDirectory, AStopSignalWhileTheStatisticsFileIsWrittenRemovesItsTempo
       "/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=3000000"};
   for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
   StartedCommand traced(command, HostEnvironment(host.Host()), host.Host().Path());
-  auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!HasTemporary(host.Host(), "DATA") && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(5ms);
-  }
-  ASSERT_TRUE(HasTemporary(host.Host(), "DATA")) << "the run never began to save";
+  ASSERT_TRUE(PollUntil([&] { return HasTemporary(host.Host(), "DATA"); })) << "the run never began to save";
   pid_t tool = TracedChild(traced.Pid());
   ASSERT_GT(tool, 0);
   kill(tool, SIGTERM);
