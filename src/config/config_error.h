@@ -38,7 +38,8 @@ inline constexpr std::array<ConfigMessage, 5> kConfigMessages = {{
 
 static_assert(HoldsEveryCodeInOrder(kConfigMessages));
 
-// The line that the stop prints after its empty line.
+// The line that the stop prints after its empty line; the stop's text (a
+// path or a value from QZ.CNF) is shown as ConsoleText shows it.
 std::string ConfigErrorLine(const ConfigError& error);
 
 }  // namespace qz

@@ -2,6 +2,7 @@
 
 #include "text/columns.h"
 #include "text/compare.h"
+#include "text/console_text.h"
 #include "text/upper_case.h"
 
 namespace qz {
@@ -68,7 +69,7 @@ void PrintFatalError(std::ostream& out, const FatalError& error) {
   if (message.ShowsUsage) {
     ShowUsage(out);
   } else {
-    out << error.Text() << '\n';
+    out << ConsoleText(error.Text()) << '\n';
   }
 }
 

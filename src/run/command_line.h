@@ -40,7 +40,8 @@ void CheckStartDate(StampText& start_stamp, bool& start_date_given);
 
 void ShowUsage(std::ostream& out);
 
-// Prints what a fatal stop prints: an empty line, then its message.
+// Prints what a fatal stop prints: an empty line, then its message, with the
+// stop's text (a log line, a path) shown as ConsoleText shows it.
 void PrintFatalError(std::ostream& out, const FatalError& error);
 
 }  // namespace qz

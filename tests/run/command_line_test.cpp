@@ -78,6 +78,18 @@ TEST(PrintFatalError, EveryCodeHasItsMessage) {
   }
 }
 
+// The stop's text may come from a file (a log line, a path from QZ.CNF): its
+// control bytes are shown as "?", whatever the code; its other bytes stay.
+TEST(PrintFatalError, EveryCodeShowsItsTextsControlBytesAsQuestionMarks) {
+  for (const FatalMessage& message : kFatalMessages) {
+    if (message.ShowsUsage) continue;
+    std::ostringstream out;
+    PrintFatalError(out, FatalError(message.Code, std::string("A\x1B[2J\x00\x7F\x80\xFFZ", 10)));
+    EXPECT_EQ(out.str(), "\n" + std::string(message.Message) + "A?[2J??\x80\xFFZ\n")
+        << "code " << static_cast<int>(message.Code);
+  }
+}
+
 // A host with a valid QZ.CNF and an empty log.
 class CommandLineRun : public ::testing::Test {
  protected:
@@ -305,6 +317,38 @@ TEST_F(CommandLineRun, DefaultLogIsQzLogInTheLogDirectory) {
                             Capitals(host_.Path()) + "\\QZ.LOG\n");
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZLOGLCK.1", "QZLOGLCK.BUL"}));  // locked before the log
+}
+
+// A log line that stops the run reaches the console without its control
+// bytes: each sequence after the speed of an ANSWER line with a bad hour
+// shows as "?" for each control byte; code page 437 letters stay.
+TEST_F(CommandLineRun, AnInvalidLogLineShowsNoControlBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1B[2J", "?[2J"},                 // clear screen
+      {"\x1B]0;title\x07", "?]0;title?"},  // terminal title
+      {std::string("A\x00Z", 3), "A?Z"},
+      {"A\x7FZ", "A?Z"},
+      {"A\nB\tC", "A?B?C"},  // a line feed without a carriage return, and a tab
+      {"\x80\xB0\xFF", "\x80\xB0\xFF"},
+  };
+  for (const auto& [tail, shown] : cases) {
+    SCOPED_TRACE(shown);
+    host_.Write("QZ.LOG", " 1-05 1x:00 ANSWER 2400 " + tail + "\r\n 1-05 10:01   PASSWORD OK\r\n");
+    RunResult run = Run({"/U:1"});
+    EXPECT_EQ(run.Output, kBanner +
+                              "Scanning LOG file. Please wait...\n"
+                              "Reading LOG file. Please wait...\n"
+                              "\n"
+                              "Invalid line in LOG file:  1-05 1x:00 ANSWER 2400 " +
+                              shown + "\n");
+    EXPECT_EQ(run.ExitCode, 1);
+  }
+}
+
+TEST_F(CommandLineRun, AnOtherLogNameShowsNoControlBytes) {
+  RunResult run = Run({"/S:1", "/L:a\x1B]0;x\ab"});
+  EXPECT_EQ(run.Output, kBanner + "Scanning LOG file. Please wait...\n\n[CNF10] Cannot open file: A?]0;X?B\n");
+  EXPECT_EQ(run.ExitCode, 0);
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ TEST(ConfigurationQzpath, MissingQzCnfStopsWithTheNameBuiltFromQzpath) {
       {{{"QZPATH", "bbs"}}, "BBS\\QZ.CNF"},
       {{{"QZPATH", " "}}, " \\QZ.CNF"},  // blanks are a value
       {{{"QZPATH", "\\"}}, "\\QZ.CNF"},
+      {{{"QZPATH", "\x1B[2J"}}, "?[2J\\QZ.CNF"},  // shown without its control byte
   };
   for (const auto& [environment, name] : cases) {
     RunResult run = RunTool({"/U:1"}, environment, host.Path());
@@ -177,6 +178,27 @@ TEST_F(ConfigurationRun, ColourFaultsShowTheValuesFirstTwoCharacters) {
   for (const Case& c : cases) {
     ExpectStop(RunWith(StandardConfig({{c.key, c.value}})), c.line, std::string(c.key) + " \"" + c.value + "\"");
   }
+}
+
+// A value or a path from QZ.CNF reaches the console with each control byte
+// shown as "?", in the "[CNF10]" lines and in the stops that name a file.
+TEST_F(ConfigurationRun, ValuesAndPathsFromTheFileShowNoControlBytes) {
+  ExpectStop(RunWith(StandardConfig({{"WF", "\x1B[2J"}})), "Invalid foreground colour: ?[", "WF");
+  ExpectStop(RunWith(StandardConfig({{"WB", "\x07\x7F"}})), "Invalid background colour: ??", "WB");
+
+  RunResult log = RunWith(StandardConfig({{"LO", "lo\x1Bgs"}}));
+  EXPECT_EQ(log.Output, kBanner + "Scanning LOG file. Please wait...\n\n[CNF10] Cannot open file: LO?GS\\QZ.LOG\n");
+  EXPECT_EQ(log.ExitCode, 0);
+
+  host_.MakeDir("NO\x1B]0;X\aDIR/1");  // bulletin 1 cannot be written over a directory
+  RunResult bulletin = RunWith(StandardConfig({{"DD", "no\x1B]0;x\adir"}}));
+  EXPECT_EQ(bulletin.Output, std::string(kCompleteRunOutput) + "\nUnable to write file: NO?]0;X?DIR\\1\n");
+  EXPECT_EQ(bulletin.ExitCode, 1);
+
+  host_.Write("DA\x1BTA/QZLOGDTA.1", "short");
+  RunResult data = RunWith(StandardConfig({{"LR", "da\x1Bta"}}));
+  EXPECT_EQ(data.Output, kBanner + "\nUnable to read datafile: DA?TA\\QZLOGDTA.1\n");
+  EXPECT_EQ(data.ExitCode, 1);
 }
 
 TEST_F(ConfigurationRun, EveryValidColourFormRuns) {
