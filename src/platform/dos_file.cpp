@@ -205,6 +205,8 @@ void SyncDirectory(int directory) {
   if (readable.IsOpen()) (void)fsync(readable.Get());
 }
 
+KeptFile NotOpened(KeptOpen status, int error = 0) { return KeptFile{status, FileDescriptor(), error}; }
+
 }  // namespace
 
 std::optional<std::string> ResolveDosPath(std::string_view dos_path) {
@@ -294,22 +296,31 @@ FileDescriptor OpenDosDirectory(std::string_view dos_path) {
   return OpenEntry(place->Directory.Get(), place->Name, O_DIRECTORY);
 }
 
-InputFile::UpdateOpen InputFile::OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file) {
-  file.reset();
+KeptFile OpenKeptFile(std::string_view dos_path, int access) {
   std::optional<PlacedFile> place = PlaceDosPath(dos_path);
-  if (!place || !place->Exists) return UpdateOpen::kCannotOpen;
+  if (!place) return NotOpened(KeptOpen::kNotReached);
+  if (!place->Exists) return NotOpened(KeptOpen::kFailed, ENOENT);
   FileDescriptor entry = OpenEntry(place->Directory.Get(), place->Name);
   struct stat found {};
-  if (!entry.IsOpen() || fstat(entry.Get(), &found) != 0 || S_ISDIR(found.st_mode)) return UpdateOpen::kCannotOpen;
-  if (!S_ISREG(found.st_mode)) return UpdateOpen::kNotRegular;
+  if (!entry.IsOpen() || fstat(entry.Get(), &found) != 0) return NotOpened(KeptOpen::kFailed, errno);
+  if (S_ISDIR(found.st_mode)) return NotOpened(KeptOpen::kDirectory);
+  if (!S_ISREG(found.st_mode)) return NotOpened(KeptOpen::kNotRegular);
   FileDescriptor opened(
-      openat(place->Directory.Get(), place->Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      openat(place->Directory.Get(), place->Name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!opened.IsOpen()) return NotOpened(KeptOpen::kFailed, errno);
   struct stat info {};
-  if (!opened.IsOpen()) return UpdateOpen::kCannotOpen;
   if (fstat(opened.Get(), &info) != 0 || info.st_dev != found.st_dev || info.st_ino != found.st_ino) {
-    return UpdateOpen::kNotRegular;  // swapped since it was looked at: whatever it is, not what was checked
+    return NotOpened(KeptOpen::kNotRegular);  // swapped since it was looked at: whatever it is, not what was checked
   }
-  file = InputFile(std::move(opened), dos_path);
+  return KeptFile{KeptOpen::kOpened, std::move(opened), 0};
+}
+
+InputFile::UpdateOpen InputFile::OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file) {
+  file.reset();
+  KeptFile kept = OpenKeptFile(dos_path, O_RDWR);
+  if (kept.Status == KeptOpen::kNotRegular) return UpdateOpen::kNotRegular;
+  if (kept.Status != KeptOpen::kOpened) return UpdateOpen::kCannotOpen;
+  file = InputFile(std::move(kept.Fd), dos_path);
   return UpdateOpen::kOpened;
 }
 

@@ -51,6 +51,25 @@ std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path);
 // (for the *at calls); not open when it cannot be reached.
 FileDescriptor OpenDosDirectory(std::string_view dos_path);
 
+// A file the tool keeps, opened by the link rule with `access` (O_RDONLY or
+// O_RDWR). Its entry is looked at without opening it, only a regular file is
+// opened, never through a link and without waiting, and only while it is
+// still the file that was looked at: nothing another account swaps in between
+// the look and the open (a link to another file, a FIFO) is ever opened.
+enum class KeptOpen {
+  kOpened,      // Fd is open
+  kNotReached,  // a directory on the way cannot be reached, or a link may not be followed
+  kDirectory,   // a directory stands in its place
+  kNotRegular,  // a FIFO, socket or device stands there, or the file was swapped since the look
+  kFailed,      // no such file, or the open failed; Error holds errno
+};
+struct KeptFile {
+  KeptOpen Status = KeptOpen::kNotReached;
+  FileDescriptor Fd;
+  int Error = 0;
+};
+KeptFile OpenKeptFile(std::string_view dos_path, int access);
+
 // An open file of the DOS file layer. A read or seek error stops the run with
 // "Unable to read file: " and the DOS name.
 class InputFile : public ByteSource {
@@ -59,10 +78,11 @@ class InputFile : public ByteSource {
   static std::optional<InputFile> Open(std::string_view dos_path);
 
   // Opens for reading and writing a file the tool keeps and later replaces,
-  // by the link rule. kNotRegular: something that is no regular file (a FIFO,
-  // a device, a socket, a directory) stands in its place; it is never opened,
-  // so no open can block or act on a device; it is also what a file that was
-  // swapped between the look and the open gives.
+  // as OpenKeptFile opens it. kNotRegular: something that is no regular file
+  // (a FIFO, a device, a socket) stands in its place; it is never opened, so
+  // no open can block or act on a device; it is also what a file that was
+  // swapped between the look and the open gives. A directory there, like any
+  // other failure, is kCannotOpen.
   enum class UpdateOpen { kOpened, kCannotOpen, kNotRegular };
   static UpdateOpen OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/dos_file.h"
 #include "platform/file_descriptor.h"
 
 namespace qz {
@@ -32,22 +33,38 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
   return true;
 }
 
+FileHead ReadHead(int fd, std::size_t limit) {
+  FileHead head;
+  if (!ReadUpTo(fd, limit, head.Bytes)) return Failed(FileHeadStatus::kUnreadable, errno);
+  head.Status = FileHeadStatus::kRead;
+  return head;
+}
+
 }  // namespace
 
 FileHead ReadFileHead(const std::string& host_path, std::size_t limit) {
-  return ReadFileHeadAt(AT_FDCWD, host_path, limit);
-}
-
-FileHead ReadFileHeadAt(int directory, const std::string& name, std::size_t limit) {
-  FileDescriptor file(openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor file(open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file.IsOpen()) return Failed(OpenFailure(errno), errno);
   struct stat info {};
   if (fstat(file.Get(), &info) != 0) return Failed(FileHeadStatus::kUnreadable, errno);
   if (!S_ISREG(info.st_mode)) return Failed(FileHeadStatus::kNotRegular, 0);
-  FileHead head;
-  if (!ReadUpTo(file.Get(), limit, head.Bytes)) return Failed(FileHeadStatus::kUnreadable, errno);
-  head.Status = FileHeadStatus::kRead;
-  return head;
+  return ReadHead(file.Get(), limit);
+}
+
+FileHead ReadKeptFileHead(std::string_view dos_path, std::size_t limit) {
+  KeptFile kept = OpenKeptFile(dos_path, O_RDONLY);
+  switch (kept.Status) {
+    case KeptOpen::kOpened:
+      break;
+    case KeptOpen::kNotReached:
+      return Failed(FileHeadStatus::kNotReached, 0);
+    case KeptOpen::kDirectory:
+    case KeptOpen::kNotRegular:
+      return Failed(FileHeadStatus::kNotRegular, 0);
+    case KeptOpen::kFailed:
+      return Failed(OpenFailure(kept.Error), kept.Error);
+  }
+  return ReadHead(kept.Fd.Get(), limit);
 }
 
 }  // namespace qz

@@ -20,6 +20,8 @@ std::string Describe(const FileHead& head) {
       return "not a regular file";
     case FileHeadStatus::kUnreadable:
       return std::string("cannot be read: ") + std::strerror(head.Error);
+    case FileHeadStatus::kNotReached:
+      return "not reached: a symbolic link on the way is another user's or leads nowhere";
     case FileHeadStatus::kRead:
       break;
   }
@@ -55,12 +57,8 @@ StatsSource ReadHostStatsSource(HostConfiguration& host) {
   std::string dos_path = StatsFileDosPath(host);
   std::optional<std::string> host_path = ResolveDosPath(dos_path);
   if (!host_path) throw ReportError(dos_path + ": no such file");
-  // Reached as qzlogans reaches the file it keeps, by the link rule.
-  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
-  if (!place || !place->Exists) {
-    throw ReportError(*host_path + ": not reached: a symbolic link on the way is another user's or leads nowhere");
-  }
-  return SourceOf(*host_path, ReadFileHeadAt(place->Directory.Get(), place->Name, kStatsFileSize));
+  // The host path only names the file; it is read as qzlogans reaches it.
+  return SourceOf(*host_path, ReadKeptFileHead(dos_path, kStatsFileSize));
 }
 
 std::optional<ProtocolTable> ReadHostProtocols() {

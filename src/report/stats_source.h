@@ -37,8 +37,10 @@ StatsSource ReadStatsSource(const std::string& host_path);
 
 // The statistics file of the host: ReadHostConfiguration (its ConfigError
 // passes through), then the file reached as qzlogans reaches it, where a
-// symbolic link is followed only when the user or root made it, and read as
-// ReadStatsSource reads one.
+// symbolic link is followed only when the user or root made it, and opened
+// once with the checks qzlogans makes (platform/regular_file.h,
+// ReadKeptFileHead), so that a root qzstats never reads a file another
+// account swapped in; otherwise read as ReadStatsSource reads one.
 StatsSource ReadHostStatsSource(HostConfiguration& host);
 
 // The host's protocol table when QZPATH is set and QZ.CNF reads without a

@@ -2,8 +2,15 @@
 // CSV of a small statistics file, each expected byte derived by hand from the
 // file's layout; every check of --check on its own; every error and its exit
 // code; and that nothing is ever written.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +21,7 @@
 
 #include "qzstats/stats_image.h"
 #include "support/host_fixture.h"
+#include "support/hostile_host.h"
 
 namespace qz::testing {
 namespace {
@@ -343,6 +351,22 @@ TEST_F(QzstatsTest, WithoutFileTheHostsFileMustBeFound) {
   EXPECT_EQ(bad_colour.ExitCode, 1);
 }
 
+// The host's file is opened as qzlogans opens it: anything but a regular
+// file there is turned down at once, a FIFO without waiting for a writer.
+TEST_F(QzstatsTest, WithoutFileOnlyARegularFileIsRead) {
+  host_.Write("QZ.CNF", StandardConfig({{"LR", "DATA"}, {"LN", "7"}}));
+  const std::string name = host_.PathOf("DATA/QZLOGDTA.7");
+  auto refusal = [this] { return Run({}).Errors; };
+  host_.MakeDir("DATA/QZLOGDTA.7");
+  EXPECT_EQ(refusal(), "qzstats: ./DATA/QZLOGDTA.7: not a regular file\n");
+  fs::remove(name);
+  ASSERT_EQ(mkfifo(name.c_str(), 0666), 0);
+  EXPECT_EQ(refusal(), "qzstats: ./DATA/QZLOGDTA.7: not a regular file\n");
+  fs::remove(name);
+  host_.Write("DATA/QZLOGDTA.7", SmallFile().Bytes().substr(0, 100));
+  EXPECT_EQ(refusal(), "qzstats: ./DATA/QZLOGDTA.7: 100 bytes, shorter than a statistics file (4608 bytes)\n");
+}
+
 TEST_F(QzstatsTest, BadArgumentsGiveTheUsageAndExitTwo) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--bogus"}, {"--json", "--csv"}, {"QZLOGDTA.1", "QZLOGDTA.1"}, {"-j"}}) {
@@ -389,8 +413,6 @@ TEST_F(QzstatsTest, NothingIsEverWritten) {
   EXPECT_EQ(host_.List(), listing);
 }
 
-bool CanRunAsNobody() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
-
 // As a user who may only read: the file is read-only and lies in a directory
 // the user cannot write; a file the user may not read is an error.
 TEST_F(QzstatsTest, ReadsWithoutWritePermissionAndReportsAFileItMayNotRead) {
@@ -415,6 +437,73 @@ TEST_F(QzstatsTest, ReadsWithoutWritePermissionAndReportsAFileItMayNotRead) {
   RunResult secret = as_nobody("SECRET");
   EXPECT_EQ(secret.Errors, "qzstats: SECRET: cannot be read: Permission denied\n");
   EXPECT_EQ(secret.ExitCode, 1);
+}
+
+// Another account, nobody, swapping two entries of a directory it may write
+// as fast as it can, until the swapper goes. A forked child that gives up
+// root, so that the swaps come quicker than a command per swap could make them.
+class EntrySwapper {
+ public:
+  EntrySwapper(const std::string& first, const std::string& second) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(1);
+    }
+    for (;;) {
+      if (renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0) _exit(2);
+    }
+  }
+  ~EntrySwapper() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  EntrySwapper(const EntrySwapper&) = delete;
+  EntrySwapper& operator=(const EntrySwapper&) = delete;
+
+  // True while it still swaps (it ends at once when a swap fails); an ended
+  // swapper is left for the destructor to reap.
+  bool Swapping() const {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The host's own file lies in a data directory every account may write;
+// nobody swaps it, over and over, with its own link to a root-only file. The
+// link rule refuses that link whenever it is in place when root's qzstats
+// looks, and the file is opened once, never through a link, so no run ever
+// shows the root-only file, however the swaps fall between the look and the
+// open.
+TEST_F(QzstatsTest, WithoutFileALinkSwappedInAtAnyMomentIsNeverRead) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  TempDir vault;  // root's alone
+  vault.Write("secret", SmallFile().Stamp(24, "TOPSECRET99").Bytes());
+  ASSERT_EQ(chmod(vault.PathOf("secret").c_str(), 0600), 0);
+  ASSERT_EQ(chmod(host_.Path().c_str(), 0755), 0);
+  host_.Write("QZ.CNF", StandardConfig({{"LR", "DATA"}}));
+  host_.Write("DATA/QZLOGDTA.1", SmallFile().Bytes());
+  ASSERT_EQ(chmod(host_.PathOf("DATA").c_str(), 0777), 0);
+  ASSERT_EQ(
+      RunCommand(AsNobody({"/bin/ln", "-s", vault.PathOf("secret"), host_.PathOf("DATA/LINK")}), {}, "/").ExitCode, 0);
+
+  EntrySwapper swapper(host_.PathOf("DATA/QZLOGDTA.1"), host_.PathOf("DATA/LINK"));
+  int shown = 0;
+  int refused = 0;
+  for (int run = 0; run < 300; ++run) {
+    RunResult result = Run({});
+    ASSERT_EQ((result.Output + result.Errors).find("TOPSECRET"), std::string::npos) << "run " << run;
+    (result.ExitCode == 0 ? shown : refused) += 1;
+  }
+  EXPECT_TRUE(swapper.Swapping());
+  // Both sides of the swap were met, so the runs did meet a swapping file.
+  EXPECT_GT(shown, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
