@@ -12,6 +12,7 @@
 #include "platform/fatal_error.h"
 #include "report/stats_report.h"
 #include "report/stats_source.h"
+#include "text/console_text.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ int main(int argc, char** argv) {
   try {
     return Report(request);
   } catch (const qz::ReportError& error) {
-    std::cerr << "qzstats: " << error.what() << '\n';
+    std::cerr << "qzstats: " << qz::ConsoleText(error.what()) << '\n';
   } catch (const qz::ConfigError& error) {
     std::cerr << "qzstats: " << qz::ConfigErrorLine(error) << '\n';
   } catch (const qz::FatalError& error) {  // QZ.CNF failed to read after it was opened
-    std::cerr << "qzstats: " << error.Text() << ": cannot be read\n";
+    std::cerr << "qzstats: " << qz::ConsoleText(error.Text()) << ": cannot be read\n";
   }
   return 1;
 }

@@ -367,6 +367,24 @@ TEST_F(QzstatsTest, WithoutFileOnlyARegularFileIsRead) {
   EXPECT_EQ(refusal(), "qzstats: ./DATA/QZLOGDTA.7: 100 bytes, shorter than a statistics file (4608 bytes)\n");
 }
 
+// What a line names from a file or the command line is shown without its
+// control bytes, so that no file name or QZ.CNF value can drive the terminal.
+TEST_F(QzstatsTest, ErrorLinesShowNoControlBytes) {
+  RunResult missing = Run({"A\x1B]0;title\x07.DTA"});
+  EXPECT_EQ(missing.Errors, "qzstats: A?]0;title?.DTA: no such file\n");
+  EXPECT_EQ(missing.ExitCode, 1);
+
+  host_.Write("QZ.CNF", StandardConfig({{"WF", "\x1B[2J"}}));
+  RunResult colour = Run({});
+  EXPECT_EQ(colour.Errors, "qzstats: [CNF10] Invalid foreground colour: ?[\n");
+  EXPECT_EQ(colour.ExitCode, 1);
+
+  host_.Write("QZ.CNF", StandardConfig({{"LR", "DA\x7FTA"}}));
+  RunResult data = Run({});
+  EXPECT_EQ(data.Errors, "qzstats: DA?TA\\QZLOGDTA.1: no such file\n");
+  EXPECT_EQ(data.ExitCode, 1);
+}
+
 TEST_F(QzstatsTest, BadArgumentsGiveTheUsageAndExitTwo) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--bogus"}, {"--json", "--csv"}, {"QZLOGDTA.1", "QZLOGDTA.1"}, {"-j"}}) {
