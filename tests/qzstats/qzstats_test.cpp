@@ -108,6 +108,21 @@ TEST_F(QzstatsTest, WithoutFileTheHostsOwnFileIsRead) {
   EXPECT_EQ(result.ExitCode, 0);
 }
 
+// Of hours with equal calls the earliest is the busiest, wherever the tie
+// lies and whatever hours with fewer calls stand before or after it.
+TEST_F(QzstatsTest, TableTakesTheEarliestOfEqualHoursAsTheBusiest) {
+  StatsImageBytes image;
+  image.Stamp(23, " 1-04 23:59").Hour(23, 0, 3).Hour(23, 23, 3);
+  image.Stamp(24, " 1-05  9:05").Hour(24, 0, 1).Hour(24, 5, 2).Hour(24, 17, 2).Hour(24, 23, 1);
+  host_.Write("TIES", image.Bytes());
+  RunResult result = Run({"TIES"});
+  for (const char* row : {"  23 04  \" 1-04 23:59\"       6  00 (3)                 0               0",
+                          "  24 05  \" 1-05  9:05\"       6  05 (2)                 0               0"}) {
+    EXPECT_NE(result.Output.find(std::string("\n") + row + "\n"), std::string::npos) << row << "\n" << result.Output;
+  }
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
 // The 28 protocol names of the standard QZ.CNF: E0 is ZMODEM, the other
 // external ones have no name and go by their keys.
 const std::vector<std::string> kStandardNames = {"ZMODEM", "E1",     "E2",     "E3",     "E4",     "E5",     "E6",
@@ -210,6 +225,14 @@ TEST_F(QzstatsTest, CsvHasAHeaderAndOneRowPerDay) {
               zeros(28) + "\r\n";
   RunResult result = Run({"--csv", "QZLOGDTA.1"});
   EXPECT_EQ(result.Output, expected);
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+// A field quoted for a blank at its end alone, as for one at its start.
+TEST_F(QzstatsTest, CsvQuotesAFieldThatEndsInABlank) {
+  host_.Write("BLANK", SmallFile().Stamp(22, "12-05 ").Bytes());
+  RunResult result = Run({"--csv", "BLANK"});
+  EXPECT_NE(result.Output.find("\r\n22,\"12-05 \",filled,3,"), std::string::npos) << result.Output;
   EXPECT_EQ(result.ExitCode, 0);
 }
 
