@@ -8,9 +8,16 @@
 //
 // Every DOSBox runs under `timeout`, which kills it when it hangs: DOSBox
 // ignores SIGTERM while its DOS program is busy, so the kill comes soon after.
+//
+// The node loop of examples/dosbox finds its `dosbox` on a PATH whose first
+// `dosbox` notes each start before it runs the real one, so a test counts the
+// loop's turns; the loop's waits after a failed turn are cut to nothing
+// unless a test is about them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,8 @@ namespace fs = std::filesystem;
 const std::string kDosbox = "/usr/bin/dosbox";
 const std::string kNodeConf = std::string(QZ_SOURCE_DIR) + "/examples/dosbox/node.conf";
 const std::string kNodeLoop = std::string(QZ_SOURCE_DIR) + "/examples/dosbox/node-loop.sh";
+// The host command of the node loop: C:\QZ\SESSION.BAT plays the host.
+const std::string kSessionCommand = "CALL C:\\QZ\\SESSION.BAT";
 
 // Two callers, each in a DOSBox session of their own. The first answers on
 // the 5th of December at 2400 and hangs up at 21:20, which becomes the kept
@@ -97,19 +106,26 @@ Bulletin AfterSecondCaller() { return SpeedBulletin("6th December", "09:40", {{"
 
 // ---------------------------------------------------------------------------
 
-// A board whose drive C: is the folder "c" of a temporary directory: the
-// host directory C:\QZ holds QZ.CNF, the log and the statistics file, and the
-// bulletins go to C:\QZ\BULL.
+// A board whose drive C: is a folder of a temporary directory ("c" unless a
+// test names another): the host directory C:\QZ holds QZ.CNF, the log and the
+// statistics file, and the bulletins go to C:\QZ\BULL. Beside it are DOSBox's
+// home and the counting `dosbox` in "bin".
 class DosboxHost : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kDosbox)) << "dosbox is missing; scripts/test.sh installs it";
-    root_.Write("c/QZ/QZ.CNF", StandardConfig({{"DD", "C:\\QZ\\BULL"}}));
-    root_.MakeDir("c/QZ/BULL");
+    MakeDrive();
     root_.MakeDir("home");
+    InstallCountingDosbox();
   }
 
-  std::string Drive() const { return root_.PathOf("c"); }
+  // Drive C: with the host directory C:\QZ, its QZ.CNF and C:\QZ\BULL.
+  void MakeDrive() const {
+    root_.Write(drive_ + "/QZ/QZ.CNF", StandardConfig({{"DD", "C:\\QZ\\BULL"}}));
+    root_.MakeDir(drive_ + "/QZ/BULL");
+  }
+
+  std::string Drive() const { return root_.PathOf(drive_); }
 
   // The environment of every program here: DOSBox headless, its home inside
   // the test, and the tool's two variables.
@@ -122,15 +138,56 @@ class DosboxHost : public ::testing::Test {
   }
 
   void WriteSessionBatch(const std::vector<std::string>& lines) const {
-    root_.Write("c/QZ/SESSION.BAT", CrLf(Joined({"@ECHO OFF"}, lines)));
+    root_.Write(drive_ + "/QZ/SESSION.BAT", CrLf(Joined({"@ECHO OFF"}, lines)));
+  }
+
+  // The `dosbox` of the loop's PATH: it adds a line to "starts" and runs the
+  // real DOSBox, at the starts named by `broken_starts` (a shell pattern such
+  // as 1|3) with an X11 video driver that finds no display.
+  void InstallCountingDosbox(const std::string& broken_starts = "") const {
+    const std::string starts = root_.PathOf("starts");
+    std::string script = "#!/bin/sh\necho start >>'" + starts + "'\n";
+    if (!broken_starts.empty()) {
+      script += "case $(($(wc -l <'" + starts + "'))) in " + broken_starts +
+                ") SDL_VIDEODRIVER=x11; export SDL_VIDEODRIVER ;; esac\n";
+    }
+    script += "exec " + kDosbox + " \"$@\"\n";
+    root_.Write("bin/dosbox", script);
+    fs::permissions(root_.PathOf("bin/dosbox"), fs::perms::owner_all);
+  }
+
+  std::size_t DosboxStarts() const {
+    if (!root_.Exists("starts")) return 0;
+    const std::string lines = root_.Read("starts");
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+  }
+
+  // The environment of the loop: a failed turn waits for nothing, three in a
+  // row end the loop, and no session is too short, unless a test says so.
+  std::map<std::string, std::string> LoopEnvironment() const {
+    std::map<std::string, std::string> environment = Environment();
+    environment["QZLOGANS"] = QZ_BINARY;
+    environment["NODE_MIN_SESSION"] = "0";
+    environment["NODE_MAX_FAILED"] = "3";
+    environment["NODE_RETRY_DELAY"] = "0";
+    return environment;
+  }
+
+  // The node loop on switch /S:4, standard error caught; killed after 60 s,
+  // which only a loop that spins would reach.
+  RunResult RunLoop(const std::map<std::string, std::string>& environment, const std::string& conf = kNodeConf,
+                    const std::string& host_command = kSessionCommand) const {
+    return RunCommand(
+        {"/usr/bin/timeout", "-k", "5", "60", "/usr/bin/env", "PATH=" + root_.PathOf("bin") + ":/usr/bin:/bin",
+         "/bin/sh", kNodeLoop, conf, host_command, "/S:4"},
+        environment, root_.Path(), true);
   }
 
   // One DOSBox session that runs C:\QZ\SESSION.BAT and exits.
   void RunDosboxSession() const {
-    RunResult result =
-        RunCommand({"/usr/bin/timeout", "-k", "5", "60", kDosbox, "-conf", kNodeConf, "-c",
-                    "mount c \"" + Drive() + "\"", "-c", "c:", "-c", "CALL C:\\QZ\\SESSION.BAT", "-c", "exit"},
-                   Environment(), root_.Path());
+    RunResult result = RunCommand({"/usr/bin/timeout", "-k", "5", "60", kDosbox, "-conf", kNodeConf, "-c",
+                                   "mount c \"" + Drive() + "\"", "-c", "c:", "-c", kSessionCommand, "-c", "exit"},
+                                  Environment(), root_.Path());
     ASSERT_EQ(result.ExitCode, 0) << "DOSBox failed or hung:\n" << result.Output;
   }
 
@@ -142,6 +199,7 @@ class DosboxHost : public ::testing::Test {
   }
 
   TempDir root_;
+  std::string drive_ = "c";  // the folder that is drive C:
 };
 
 TEST_F(DosboxHost, EachSessionsCallIsCountedOnceAndTheBulletinShowsIt) {
@@ -179,13 +237,11 @@ TEST_F(DosboxHost, TheNodeLoopRunsTheToolAfterEverySessionUntilTheHostStopsIt) {
              Joined(EchoToLog(kSecondCaller), {"ECHO STOP>C:\\NODESTOP", ":END"})));
   root_.Write("c/NODESTOP", "left from the last shutdown\r\n");
 
-  std::map<std::string, std::string> environment = Environment();
-  environment["QZLOGANS"] = QZ_BINARY;
-  RunResult loop = RunCommand(
-      {"/usr/bin/timeout", "-k", "5", "120", "/bin/sh", kNodeLoop, kNodeConf, "CALL C:\\QZ\\SESSION.BAT", "/S:4"},
-      environment, root_.Path());
+  RunResult loop = RunLoop(LoopEnvironment());
 
-  EXPECT_EQ(loop.ExitCode, 0) << loop.Output;
+  EXPECT_EQ(loop.ExitCode, 0) << loop.Output << loop.Errors;
+  EXPECT_EQ(loop.Errors, "");
+  EXPECT_EQ(DosboxStarts(), 2u);
   ExpectBulletin("c/QZ/SHOWN", AfterFirstCaller());
   ExpectBulletin("c/QZ/BULL", AfterSecondCaller());
   EXPECT_EQ(root_.Read("c/QZ/QZ.LOG"), CrLf(Joined(kFirstCaller, kSecondCaller)));
@@ -196,6 +252,160 @@ TEST_F(DosboxHost, TheNodeLoopRunsTheToolAfterEverySessionUntilTheHostStopsIt) {
     ++runs;
   }
   EXPECT_EQ(runs, 2u) << loop.Output;
+}
+
+// ---------------------------------------------------------------------------
+// Turns that fail. Each case breaks one thing the loop needs; the loop must
+// say so on standard error and stop with exit code 1 once three turns in a
+// row have failed (or refuse to start at all, exit code 2), and DOSBox may
+// run only where it can tell the loop something. A loop that restarted
+// DOSBox at once would be killed by `timeout` after hundreds of starts.
+
+// The loop runs in the test's directory, so the relative names below are
+// names in it, and the loop shows them as they are given.
+struct FailedTurnCase {
+  std::string Name;
+  std::map<std::string, std::string> Environment;  // set over LoopEnvironment()
+  std::string Conf;                                // node.conf when empty
+  std::string HostCommand;                         // the session batch when empty
+  std::size_t DosboxStarts;
+  int ExitCode;
+  std::string Errors;  // all of standard error
+};
+
+std::string ThreeFailedTurns(const std::string& reason) {
+  const std::string line = "node-loop.sh: " + reason + "\n";
+  const std::string wait = "node-loop.sh: next turn in 0 s\n";
+  return line + wait + line + wait + line + "node-loop.sh: 3 failed turns in a row; the node stops\n";
+}
+
+void PrintTo(const FailedTurnCase& c, std::ostream* out) { *out << c.Name; }
+
+class NodeLoopFailure : public DosboxHost, public ::testing::WithParamInterface<FailedTurnCase> {};
+
+TEST_P(NodeLoopFailure, StopsWithTheReasonAndNeverSpins) {
+  const FailedTurnCase& c = GetParam();
+  root_.Write("c/QZ/QZ.LOG", CrLf(kFirstCaller));
+  WriteSessionBatch({"REM No caller this time."});  // a good turn, which never stops the loop
+  std::map<std::string, std::string> environment = LoopEnvironment();
+  for (const auto& [name, value] : c.Environment) environment[name] = value;
+
+  RunResult loop = RunLoop(environment, c.Conf.empty() ? kNodeConf : c.Conf,
+                           c.HostCommand.empty() ? kSessionCommand : c.HostCommand);
+
+  EXPECT_EQ(loop.ExitCode, c.ExitCode) << loop.Output << loop.Errors;
+  EXPECT_EQ(loop.Errors, c.Errors);
+  EXPECT_EQ(DosboxStarts(), c.DosboxStarts);
+  // DOSBox never ran on its own defaults, which write a conf file there.
+  EXPECT_EQ(root_.List("home"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, NodeLoopFailure,
+    ::testing::Values(
+        // DOSBox prints its error line and exits with 0.
+        FailedTurnCase{"NoVideoDevice",
+                       {{"SDL_VIDEODRIVER", "x11"}},
+                       "",
+                       "",
+                       3,
+                       1,
+                       ThreeFailedTurns("DOSBox could not run the session: Can't init SDL No available video device")},
+        // DOS says "Illegal command" on its own screen only, and DOSBox
+        // exits with 0 as soon as it has started.
+        FailedTurnCase{"HostCommandMissing",
+                       {{"NODE_MIN_SESSION", "60"}},
+                       "",
+                       "CALL C:\\QZ\\NOSUCH.BAT",
+                       3,
+                       1,
+                       ThreeFailedTurns("the DOSBox session ended sooner than NODE_MIN_SESSION (60 s): does the host "
+                                        "command exist?")},
+        FailedTurnCase{"ConfMissing",
+                       {},
+                       "node.conf",
+                       "",
+                       0,
+                       1,
+                       ThreeFailedTurns("the DOSBox conf file cannot be read: node.conf")},
+        FailedTurnCase{"DriveMissing",
+                       {{"QZ_DRIVE_C", "d"}},
+                       "",
+                       "",
+                       0,
+                       1,
+                       ThreeFailedTurns("the directory of drive C: does not exist: d")},
+        FailedTurnCase{"QzlogansMissing",
+                       {{"QZLOGANS", "bin/qzlogans"}},
+                       "",
+                       "",
+                       0,
+                       1,
+                       ThreeFailedTurns("qzlogans cannot be started: bin/qzlogans")},
+        FailedTurnCase{"QzlogansNotExecutable",
+                       {{"QZLOGANS", "c/QZ/QZ.CNF"}},
+                       "",
+                       "",
+                       0,
+                       1,
+                       ThreeFailedTurns("qzlogans cannot be started: c/QZ/QZ.CNF")},
+        // A count the loop could not compare would never end it.
+        FailedTurnCase{"FailedTurnsNotANumber",
+                       {{"NODE_MAX_FAILED", "three"}},
+                       "",
+                       "",
+                       0,
+                       2,
+                       "node-loop.sh: NODE_MAX_FAILED must be a whole number\n"},
+        FailedTurnCase{"NoFailedTurnAllowed",
+                       {{"NODE_MAX_FAILED", "0"}},
+                       "",
+                       "",
+                       0,
+                       2,
+                       "node-loop.sh: NODE_MAX_FAILED must be at least 1\n"}),
+    [](const ::testing::TestParamInfo<FailedTurnCase>& info) { return info.param.Name; });
+
+// Each failed turn in a row waits twice as long as the one before, up to
+// NODE_RETRY_DELAY_MAX.
+TEST_F(DosboxHost, TheNodeLoopWaitsLongerAfterEachFailedTurnUpToTheLimit) {
+  std::map<std::string, std::string> environment = LoopEnvironment();
+  environment["QZ_DRIVE_C"] = root_.PathOf("d");
+  environment["NODE_MAX_FAILED"] = "4";
+  environment["NODE_RETRY_DELAY"] = "1";
+  environment["NODE_RETRY_DELAY_MAX"] = "2";
+
+  RunResult loop = RunLoop(environment);
+
+  const std::string reason = "node-loop.sh: the directory of drive C: does not exist: " + root_.PathOf("d") + "\n";
+  EXPECT_EQ(loop.ExitCode, 1);
+  EXPECT_EQ(DosboxStarts(), 0u);
+  EXPECT_EQ(loop.Errors, reason + "node-loop.sh: next turn in 1 s\n" + reason + "node-loop.sh: next turn in 2 s\n" +
+                             reason + "node-loop.sh: next turn in 2 s\n" + reason +
+                             "node-loop.sh: 4 failed turns in a row; the node stops\n");
+}
+
+// Three failed turns end the loop only in a row: the good second turn starts
+// the count and the wait again, so the failures of turns 1, 3 and 4 do not
+// end it, and the host stops it after its second good turn, the fifth.
+TEST_F(DosboxHost, AGoodTurnStartsTheNodeLoopsCountOfFailedTurnsAgain) {
+  InstallCountingDosbox("1|3|4");
+  root_.Write("c/QZ/QZ.LOG", CrLf(kFirstCaller));
+  WriteSessionBatch({"IF EXIST C:\\QZ\\GOOD.1 GOTO LAST", "ECHO GOOD>C:\\QZ\\GOOD.1", "GOTO END", ":LAST",
+                     "ECHO STOP>C:\\NODESTOP", ":END"});
+  std::map<std::string, std::string> environment = LoopEnvironment();
+  environment["NODE_RETRY_DELAY"] = "1";
+  environment["NODE_RETRY_DELAY_MAX"] = "8";
+
+  RunResult loop = RunLoop(environment);
+
+  const std::string reason =
+      "node-loop.sh: DOSBox could not run the session: Can't init SDL No available video device\n";
+  EXPECT_EQ(loop.ExitCode, 0) << loop.Output << loop.Errors;
+  EXPECT_EQ(loop.Errors, reason + "node-loop.sh: next turn in 1 s\n" + reason + "node-loop.sh: next turn in 1 s\n" +
+                             reason + "node-loop.sh: next turn in 2 s\n");
+  EXPECT_EQ(DosboxStarts(), 5u);
+  EXPECT_FALSE(root_.Exists("c/NODESTOP"));
 }
 
 }  // namespace
