@@ -75,6 +75,17 @@ if [ "$max_failed" -eq 0 ]; then
   exit 2
 fi
 [ "$first_delay" -le "$max_delay" ] || first_delay=$max_delay
+# DOSBox reads each -c command as a line of a batch file: a double quote ends
+# the quoted directory and a control character the line, and neither can be
+# escaped there; a percent sign is written twice to stand for itself.
+case $QZ_DRIVE_C in
+  *'"'* | *[[:cntrl:]]*)
+    printf 'node-loop.sh: QZ_DRIVE_C holds a double quote or a control character, which the mount command of DOSBox cannot take: %s\n' \
+      "$(printf '%s' "$QZ_DRIVE_C" | tr '[:cntrl:]' '?')" >&2
+    exit 2
+    ;;
+esac
+mount_line="mount c \"$(printf '%s' "$QZ_DRIVE_C" | sed 's/%/%%/g')\""
 # DOSBox's own output goes to the loop's standard output through fd 3.
 exec 3>&1
 
@@ -130,7 +141,7 @@ run_turn() {
   fi
   started=$(date +%s)
   dosbox_status=$({ {
-    dosbox -conf "$conf" -c "mount c \"$QZ_DRIVE_C\"" -c "c:" -c "$host_command" -c "exit" 3>&- 4>&-
+    dosbox -conf "$conf" -c "$mount_line" -c "c:" -c "$host_command" -c "exit" 3>&- 4>&-
     echo "$?" >&4
   } | pass_on_dosbox_output; } 4>&1)
   dosbox_said_error=$?

@@ -300,6 +300,10 @@ TEST_P(NodeLoopFailure, StopsWithTheReasonAndNeverSpins) {
   EXPECT_EQ(root_.List("home"), std::vector<std::string>{});
 }
 
+const std::string kUnmountable =
+    "node-loop.sh: QZ_DRIVE_C holds a double quote or a control character, which the mount command of DOSBox "
+    "cannot take: ";
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, NodeLoopFailure,
     ::testing::Values(
@@ -349,6 +353,10 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        1,
                        ThreeFailedTurns("qzlogans cannot be started: c/QZ/QZ.CNF")},
+        // A double quote would end the quoted directory of the mount line
+        // and a line break the line; neither can be escaped there.
+        FailedTurnCase{"DriveWithADoubleQuote", {{"QZ_DRIVE_C", "c\"d"}}, "", "", 0, 2, kUnmountable + "c\"d\n"},
+        FailedTurnCase{"DriveWithALineBreak", {{"QZ_DRIVE_C", "c\nd"}}, "", "", 0, 2, kUnmountable + "c?d\n"},
         // A count the loop could not compare would never end it.
         FailedTurnCase{"FailedTurnsNotANumber",
                        {{"NODE_MAX_FAILED", "three"}},
@@ -406,6 +414,22 @@ TEST_F(DosboxHost, AGoodTurnStartsTheNodeLoopsCountOfFailedTurnsAgain) {
                              reason + "node-loop.sh: next turn in 2 s\n");
   EXPECT_EQ(DosboxStarts(), 5u);
   EXPECT_FALSE(root_.Exists("c/NODESTOP"));
+}
+
+// A percent sign in the drive's directory stands for itself on the mount
+// line, where DOSBox would take it for a batch variable.
+TEST_F(DosboxHost, TheNodeLoopMountsADriveWhoseDirectoryHoldsAPercentSign) {
+  drive_ = "c%d";
+  MakeDrive();
+  WriteSessionBatch(Joined(EchoToLog(kFirstCaller), {"ECHO STOP>C:\\NODESTOP"}));
+
+  RunResult loop = RunLoop(LoopEnvironment());
+
+  EXPECT_EQ(loop.ExitCode, 0) << loop.Output << loop.Errors;
+  EXPECT_EQ(loop.Errors, "");
+  EXPECT_EQ(DosboxStarts(), 1u);
+  EXPECT_EQ(root_.Read("c%d/QZ/QZ.LOG"), CrLf(kFirstCaller));
+  ExpectBulletin("c%d/QZ/BULL", AfterFirstCaller());
 }
 
 }  // namespace
