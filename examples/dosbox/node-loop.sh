@@ -171,7 +171,11 @@ while :; do
   fi
   [ -e "$stop_file" ] && break
   if [ "$failed" -ge "$max_failed" ]; then
-    echo "node-loop.sh: $failed failed turns in a row; the node stops" >&2
+    if [ "$failed" -eq 1 ]; then
+      echo "node-loop.sh: 1 failed turn; the node stops" >&2
+    else
+      echo "node-loop.sh: $failed failed turns in a row; the node stops" >&2
+    fi
     exit 1
   fi
   if [ "$failed" -gt 0 ]; then

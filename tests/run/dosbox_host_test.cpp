@@ -304,6 +304,8 @@ const std::string kUnmountable =
     "node-loop.sh: QZ_DRIVE_C holds a double quote or a control character, which the mount command of DOSBox "
     "cannot take: ";
 
+const std::string kDriveMissing = "the directory of drive C: does not exist: d";
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, NodeLoopFailure,
     ::testing::Values(
@@ -332,13 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        1,
                        ThreeFailedTurns("the DOSBox conf file cannot be read: node.conf")},
-        FailedTurnCase{"DriveMissing",
-                       {{"QZ_DRIVE_C", "d"}},
-                       "",
-                       "",
-                       0,
-                       1,
-                       ThreeFailedTurns("the directory of drive C: does not exist: d")},
+        FailedTurnCase{"DriveMissing", {{"QZ_DRIVE_C", "d"}}, "", "", 0, 1, ThreeFailedTurns(kDriveMissing)},
         FailedTurnCase{"QzlogansMissing",
                        {{"QZLOGANS", "bin/qzlogans"}},
                        "",
@@ -365,6 +361,13 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        2,
                        "node-loop.sh: NODE_MAX_FAILED must be a whole number\n"},
+        FailedTurnCase{"OneFailedTurnAllowed",
+                       {{"QZ_DRIVE_C", "d"}, {"NODE_MAX_FAILED", "1"}},
+                       "",
+                       "",
+                       0,
+                       1,
+                       "node-loop.sh: " + kDriveMissing + "\nnode-loop.sh: 1 failed turn; the node stops\n"},
         FailedTurnCase{"NoFailedTurnAllowed",
                        {{"NODE_MAX_FAILED", "0"}},
                        "",
