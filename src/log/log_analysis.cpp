@@ -5,6 +5,34 @@
 
 namespace qz {
 
+namespace {
+
+// The stamp a line leaves as the current day's when ReadLogLine reads it:
+// with an hour "24" rewritten, which the first dated line still holds.
+StampText NormalisedStamp(std::string_view line) {
+  LineHolder copy;
+  copy = line;
+  NormaliseMidnight(copy);
+  return StampOf(copy.View());
+}
+
+// A start line on a later day than the kept one (a new log, or the kept
+// day's last lines lost) moves the day on as ReadLogLine moves it for any
+// later line: the kept day closes into the table, and the start line's day
+// begins with the line's stamp. A line of the same or an earlier day leaves
+// the kept day being filled.
+void MoveOnToStartLine(std::string_view line, std::int32_t kept_day, DayState& days) {
+  const std::int32_t line_day = DayNumber(line);
+  if (DaysBetween(kept_day, line_day) > 0) {
+    days.CurrentDayNumber = kept_day;
+    AdvanceDay(line_day, days);
+    days.CurrentDay.Stamp = NormalisedStamp(line);
+  }
+  days.CurrentDayNumber = line_day;
+}
+
+}  // namespace
+
 bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
                  bool start_date_given) {
   SkipToFirstDatedLine(log);
@@ -20,6 +48,9 @@ bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int
     log.End.Offset = log.File->UnendedLineStart();
     log.End.CurrentDayNumber = days.CurrentDayNumber;
     log.EndState = EndPointState::kFinal;
+  }
+  if (found && !start_date_given && start_day_number != kNoDayLimit) {
+    MoveOnToStartLine(log.LineBuffer.View(), start_day_number, days);
   }
   // A new log that begins 22 days or more after the start day would find the
   // window closed at its first line and never be read: its window counts

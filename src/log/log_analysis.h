@@ -20,9 +20,11 @@ inline constexpr std::uint8_t kLastReadingEnd = 2;
 
 // Puts the open log at the line where the analysis starts, and makes that
 // line's day the current day number. A start date given with "/SD:" may move
-// the start up to the log's first dated line. When the start line lies 22
-// days or more after the start day, the start day becomes the start line's.
-// True when a start line was found; false when the log ended first.
+// the start up to the log's first dated line. Without one, a start line on a
+// later day than the kept day (the start day) moves the day on to it as any
+// later line does. When the start line lies 22 days or more after the start
+// day, the start day becomes the start line's. True when a start line was
+// found; false when the log ended first.
 bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
                  bool start_date_given);
 

@@ -427,50 +427,6 @@ TEST_F(RunSequence, ALogThatGrewMoreThan22DaysIsTakenInOverSeveralRuns) {
   EXPECT_TRUE(HoldsTable(Stats(), days(18, 41)));
 }
 
-TEST_F(RunSequence, ANewLogWithoutTheLastDayAddsItsFirstDayToTheDayCarriedOver) {
-  std::vector<std::string> log = {"Log opened"};
-  AddCall(log, 1, 1, 10, k2400);
-  AddCall(log, 1, 2, 10, k2400);
-  AddCall(log, 1, 3, 10, k2400);
-  WriteLog(log);
-  Run();
-
-  log = {"Log opened"};
-  AddCall(log, 1, 5, 11, k9600);
-  AddCall(log, 1, 6, 12, k14400);
-  WriteLog(log);
-  Run();
-  EXPECT_TRUE(HoldsTable(
-      Stats(),
-      Newest({Day(AfterCall(1, 1, 10)).Call(k2400, 10), Day(AfterCall(1, 2, 10)).Call(k2400, 10),
-              Day(AfterCall(1, 5, 11)).Call(k2400, 10).Call(k9600, 11), Day(AfterCall(1, 6, 12)).Call(k14400, 12)})));
-}
-
-TEST_F(RunSequence, ANewLogBeginning22DaysOrMoreAfterTheKeptDayIsRead) {
-  // January 1 to 3, then a new log from February 10 (day 41) to March 11 (day 70).
-  auto log_of = [](int first, int last) {
-    std::vector<std::string> log = {"Log opened"};
-    for (int n = first; n <= last; ++n) AddCall(log, DateOf(n).month, DateOf(n).day, HourOf(n), SpeedOf(n));
-    return log;
-  };
-  auto day_slot = [](int n) {
-    return Day(AfterCall(DateOf(n).month, DateOf(n).day, HourOf(n))).Call(SpeedOf(n), HourOf(n));
-  };
-  WriteLog(log_of(1, 3));
-  Run();
-  WriteLog(log_of(41, 70));
-  Run();  // the window counts from February 10: the run reads on to March 4 (day 63)
-  // February 10 goes on in the day carried over, as a new log does.
-  Slot carried = day_slot(41).Call(SpeedOf(3), HourOf(3));
-  std::vector<Slot> slots = {day_slot(2), carried};
-  for (int n = 42; n <= 63; ++n) slots.push_back(day_slot(n));
-  EXPECT_TRUE(HoldsTable(Stats(), Newest(slots)));
-  Run();  // then on from March 4 as usual
-  slots.clear();
-  for (int n = 47; n <= 70; ++n) slots.push_back(day_slot(n));
-  EXPECT_TRUE(HoldsTable(Stats(), Newest(slots)));
-}
-
 TEST_F(RunSequence, DayJumpsOfOneThreeAndMoreThanFiveDays) {
   std::vector<std::string> log = {"Log opened"};
   AddCall(log, 1, 1, 10, k2400);
@@ -506,6 +462,103 @@ TEST_F(RunSequence, CountersAtTheirLimitsStayThere) {
   day.stamp = AfterCall(1, 5, 10);
   day.received[kXmodem - 1] = -32768;
   EXPECT_TRUE(HoldsTable(Stats(), seeded));
+}
+
+// ---- A new log -----------------------------------------------------------
+
+// The day of a daily-call log on day n of the year, as its record keeps it.
+Slot DailyCallSlot(int n) {
+  return Day(AfterCall(DateOf(n).month, DateOf(n).day, HourOf(n))).Call(SpeedOf(n), HourOf(n));
+}
+
+struct NewLogCase {
+  const char* name;
+  int gap;        // days from the kept day, January 3, to the new log's first day
+  int marked;     // days between them kept as days without data
+  int read_days;  // of the new log's three days, those the run after it reads
+};
+
+class NewLog : public RunSequence, public ::testing::WithParamInterface<NewLogCase> {};
+
+TEST_P(NewLog, ItsFirstDayFollowsTheKeptDayAsInOneLog) {
+  const NewLogCase& c = GetParam();
+  const int first = 3 + c.gap;
+  WriteLog(DailyCallLog(1, 3, DateOf));
+  Run();
+  WriteLog(DailyCallLog(first, first + 2, DateOf));  // the host started a new log
+  Run();
+  std::vector<Slot> slots = {DailyCallSlot(1), DailyCallSlot(2), DailyCallSlot(3)};
+  for (int k = 0; k < c.marked; ++k) slots.push_back(Day(kNoData));
+  for (int n = first; n < first + c.read_days; ++n) slots.push_back(DailyCallSlot(n));
+  EXPECT_TRUE(HoldsTable(Stats(), Newest(slots)));
+  Run();  // the rest, if the window left any
+  for (int n = first + c.read_days; n <= first + 2; ++n) slots.push_back(DailyCallSlot(n));
+  EXPECT_TRUE(HoldsTable(Stats(), Newest(slots)));
+}
+
+INSTANTIATE_TEST_SUITE_P(DaysAfterTheKeptDay, NewLog,
+                         ::testing::Values(NewLogCase{"NextDay", 1, 0, 3}, NewLogCase{"TwoDaysOn", 2, 1, 3},
+                                           NewLogCase{"FiveDaysOn", 5, 4, 3}, NewLogCase{"SixDaysOnIsOneStep", 6, 0, 3},
+                                           // 21 days on the window still counts from the kept day and
+                                           // closes once January 25 is reached, after its first call.
+                                           NewLogCase{"TwentyOneDaysOn", 21, 0, 2},
+                                           // From 22 days on it counts from the new log's first day.
+                                           NewLogCase{"TwentyTwoDaysOn", 22, 0, 3},
+                                           NewLogCase{"ThirtyEightDaysOn", 38, 0, 3}),
+                         [](const ::testing::TestParamInfo<NewLogCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunSequence, ANewLogBeginning22DaysOrMoreAfterTheKeptDayIsReadInItsOwnWindow) {
+  // January 1 to 3, then a new log from February 10 (day 41) to March 11 (day 70).
+  WriteLog(DailyCallLog(1, 3, DateOf));
+  Run();
+  WriteLog(DailyCallLog(41, 70, DateOf));
+  Run();  // the window counts from February 10: the run reads on to March 4 (day 63)
+  std::vector<Slot> slots = {DailyCallSlot(3)};
+  for (int n = 41; n <= 63; ++n) slots.push_back(DailyCallSlot(n));
+  EXPECT_TRUE(HoldsTable(Stats(), Newest(slots)));
+  Run();  // then on from March 4 as usual
+  slots.clear();
+  for (int n = 47; n <= 70; ++n) slots.push_back(DailyCallSlot(n));
+  EXPECT_TRUE(HoldsTable(Stats(), Newest(slots)));
+}
+
+TEST_F(RunSequence, AHostThatStartsANewLogEveryDayMovesTheTableOnDayByDay) {
+  // Two calls a day, a run after each; no log on January 4, nor from the 7th to the 12th.
+  std::vector<Slot> slots;
+  for (int day : {1, 2, 3, 5, 6, 13}) {
+    std::vector<std::string> log = {"Log opened"};
+    AddCall(log, 1, day, 9, k2400);
+    WriteLog(log);
+    Run();
+    AddCall(log, 1, day, 15, k9600);
+    WriteLog(log);
+    Run();
+    if (day == 5) slots.push_back(Day(kNoData));
+    slots.push_back(Day(AfterCall(1, day, 15)).Call(k2400, 9).Call(k9600, 15));
+    EXPECT_TRUE(HoldsTable(Stats(), Newest(slots))) << "after January " << day;
+  }
+}
+
+TEST_F(RunSequence, ANewLogWhoseStartLineHasHour24KeepsItsStampAsHour0) {
+  std::vector<std::string> log;
+  AddCall(log, 1, 3, 10, k2400);
+  WriteLog(log);
+  Run();
+  WriteLog({"Log opened", " 1-05 24:10 RING"});  // the start line is the log's last line
+  Run();
+  EXPECT_TRUE(
+      HoldsTable(Stats(), Newest({Day(AfterCall(1, 3, 10)).Call(k2400, 10), Day(kNoData), Day(" 1-05  0:10")})));
+}
+
+TEST_F(RunSequence, AStartLineOfAnEarlierDayLeavesTheKeptDayBeingFilled) {
+  std::vector<std::string> log;
+  AddCall(log, 3, 5, 10, k2400);
+  WriteLog(log);
+  Run();
+  // A month written "03" sorts above the kept stamp " 3-05 10:30", on March 4.
+  WriteLog({"03-04 11:00 ANSWER 9600", "03-04 11:01   PASSWORD OK", "03-04 11:30 DISCONNECT"});
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day("03-04 11:30").Call(k2400, 10).Call(k9600, 11)})));
 }
 
 // ---- The turn of the year ------------------------------------------------
@@ -562,10 +615,10 @@ TEST_F(RunSequence, ANewLogOfTheNewYearStartsAtItsFirstDatedLine) {
   AddCall(log, 1, 1, 12, k14400);
   AddCall(log, 1, 2, 13, k16800);
   WriteLog(log);
-  Run();  // January 1 goes on in the day carried over, as a new log does
-  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(12, 30, 10)).Call(k2400, 10),
-                                          Day(AfterCall(1, 1, 12)).Call(k9600, 11).Call(k14400, 12),
-                                          Day(AfterCall(1, 2, 13)).Call(k16800, 13)})));
+  Run();  // December 31 closes, and January 1 is the next day, as in one log
+  EXPECT_TRUE(HoldsTable(
+      Stats(), Newest({Day(AfterCall(12, 30, 10)).Call(k2400, 10), Day(AfterCall(12, 31, 11)).Call(k9600, 11),
+                       Day(AfterCall(1, 1, 12)).Call(k14400, 12), Day(AfterCall(1, 2, 13)).Call(k16800, 13)})));
 }
 
 TEST_F(RunSequence, ALogMoreThanHalfAYearAwayIsNotRead) {
