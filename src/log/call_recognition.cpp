@@ -282,7 +282,10 @@ bool FinishInterruptedScan(LogState& log, DayState& days, const ProtocolMatcher&
     case ReadPhase::kLoginScan:
       break;
   }
-  return ScanReadsOn(log, days);
+  // The scan goes on to its end in this pass, as it would have gone on had
+  // the log been longer then: the window is tested only between passes.
+  if (!ScanReadsOn(log, days)) FindNextLogin(log, days);
+  return true;
 }
 
 void CountConnect(LogState& log, DayRecord& day) {

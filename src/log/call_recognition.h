@@ -27,10 +27,10 @@ void FindNextLogin(LogState& log, DayState& days);
 // Goes on with the pass that the point's run left when its log ended, as that
 // pass would have gone on had the log then been longer, as far as the login
 // scan or the transfer block it was in. The log stands at the point's offset
-// and the loop state is the point's. True when the login scan has returned,
-// so that CountConnect and CountTransfers finish the pass; false when the
-// pass is over, or when the scan goes on from its first step with the line
-// it read, as the next pass of the read loop begins.
+// and the loop state is the point's. True when the pass was in its login scan
+// (or password search), which has now returned, so that CountConnect and
+// CountTransfers finish the pass; false when the pass is over (a transfer
+// block) or had not begun (a pass start).
 bool FinishInterruptedScan(LogState& log, DayState& days, const ProtocolMatcher& protocols, const ReadPoint& point);
 
 // Takes, unless one is taken, the point where a pass begins with the line in

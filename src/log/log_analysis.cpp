@@ -85,9 +85,8 @@ bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number
       log.End = *resumed;
       log.EndState = EndPointState::kFinal;
     } else {
-      // The pass the previous run left goes on first. A login scan that has
-      // not returned goes on as the loop's next pass begins, from its first
-      // step with the line it read.
+      // The pass the previous run left goes on first, and completes before
+      // the window is tested, as every pass does.
       if (FinishInterruptedScan(log, days, matcher, *resumed)) {
         CountConnect(log, days.CurrentDay);
         CountTransfers(log, days, matcher);

@@ -290,5 +290,108 @@ TEST(ResumeSequence, ARecordThatDoesNotFitGivesTheRunWithoutOne) {
   }
 }
 
+// ---- A closed window ----------------------------------------------------
+//
+// A state the logs above never reach. A line stamped February 10 among
+// the lines of January 5 moves the day on, and the stamps then go back: the
+// day reached lies 36 days past every later kept stamp, so each later run
+// finds its window closed once the pass it goes on with is over. That pass
+// must be the whole of what one run over the longer log reads in it. After
+// that line no call logs in until the log's last lines, and the pieces end
+// only where a pass is under way: inside the three lines of a failed
+// password search, after one of them, or inside a line the login scan reads.
+
+class ClosedWindowLogWriter {
+ public:
+  explicit ClosedWindowLogWriter(unsigned seed) : random_(seed) {}
+
+  CutLog Write() {
+    Line("Log opened", false, kAnyCut);
+    for (int i = Pick(1, 3); i > 0; --i) Call();
+    Line(Stamp(2, 10) + " RING", true, kInsideCut);
+    for (int i = Pick(2, 5); i > 0; --i) {
+      if (Chance(40)) {
+        bool dated = Chance(50);
+        Line(dated ? Stamp(1, 5) + " NO CARRIER" : "ATZ", dated, kInsideCut);
+      }
+      FailedSearch();
+    }
+    if (Chance(70)) {  // the only login after the stamp ahead: no piece ends in it
+      Line(Stamp(1, 5) + " ANSWER 2400", true, kNoCut);
+      Line(Stamp(1, 5) + "   PASSWORD OK", true, kNoCut);
+      Line(Stamp(1, 5) + " DISCONNECT", true, kNoCut);
+    }
+    return log_;
+  }
+
+ private:
+  enum Cuts { kNoCut, kInsideCut, kAnyCut };
+
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  bool Chance(int percent) { return Pick(1, 100) <= percent; }
+
+  std::string Stamp(int month, int day) {
+    minute_ += Pick(1, 4);
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d-%02d %2d:%02d", month, day, 10 + minute_ / 60, minute_ % 60);
+    return text;
+  }
+
+  // Inside a dated line only past its date, where an unfinished line counts nothing.
+  void Line(const std::string& text, bool dated, Cuts cuts) {
+    std::size_t start = log_.bytes.size();
+    log_.bytes += text + "\r";
+    if (cuts == kAnyCut && Chance(15)) log_.cuts.push_back(log_.bytes.size());
+    log_.bytes += "\n";
+    if (cuts == kAnyCut) log_.cuts.push_back(log_.bytes.size());
+    const int last = static_cast<int>(text.size()) - 1;
+    if (cuts != kNoCut && last >= 1 && Chance(25)) {
+      log_.cuts.push_back(start + static_cast<std::size_t>(dated ? Pick(5, std::min(12, last)) : Pick(1, last)));
+    }
+  }
+
+  void Call() {
+    Line(Stamp(1, 5) + " ANSWER 14400", true, kAnyCut);
+    Line(Stamp(1, 5) + "   PASSWORD OK", true, kAnyCut);
+    if (Chance(50)) Line(Stamp(1, 5) + "   XMODEM TX: A.ZIP", true, kAnyCut);
+    Line(Stamp(1, 5) + " DISCONNECT", true, kAnyCut);
+  }
+
+  // The ANSWER line is read by the login scan; a piece may end after each of
+  // the three lines the search reads, none of which holds a password.
+  void FailedSearch() {
+    Line(Stamp(1, 5) + " ANSWER 9600", true, kInsideCut);
+    for (int i = 0; i < 3; ++i) {
+      bool dated = Chance(50);
+      Line(dated ? Stamp(1, 5) + " RING" : (Chance(50) ? "x" : "NO CARRIER"), dated, kAnyCut);
+    }
+  }
+
+  std::mt19937 random_;
+  CutLog log_;
+  int minute_ = 0;
+};
+
+// The whole log in one run against its pieces appended run by run.
+void ExpectPiecesGiveOneRun(const std::string& bytes, const std::vector<std::size_t>& cuts, const std::string& what) {
+  Host whole;
+  whole.SetLog(bytes);
+  whole.Run();
+  Host pieces;
+  for (std::size_t cut : cuts) {
+    pieces.SetLog(std::string_view(bytes).substr(0, cut));
+    pieces.Run();
+  }
+  EXPECT_EQ(pieces.Outputs(), whole.Outputs()) << what << ", cut at" << Describe(cuts);
+}
+
+TEST(ResumeSequence, RunsWhoseWindowIsClosedGoOnWithTheWholePassOneRunReads) {
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    const CutLog log = ClosedWindowLogWriter(seed).Write();
+    ExpectPiecesGiveOneRun(log.bytes, ChooseCuts(log, seed * 6007), "seed " + std::to_string(seed));
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace qz::testing

@@ -464,6 +464,38 @@ TEST_F(RunSequence, CountersAtTheirLimitsStayThere) {
   EXPECT_TRUE(HoldsTable(Stats(), seeded));
 }
 
+// ---- Going on from the record ------------------------------------------
+
+TEST_F(RunSequence, AResumedPasswordSearchThatFailsCompletesItsPassBeforeTheWindowIsTested) {
+  // The line stamped October 31 moves the day on; the stamp goes back to
+  // October 6, so the day reached lies 25 days past the kept stamp's day and
+  // the window is closed for every later pass of the next run.
+  const std::string run1 = CrLf({"10-06 10:00 a", "10-31 10:00 b", "10-06 10:02 ANSWER 2400", "x"});
+  host_.Write("QZ.LOG", run1);
+  Run();  // the log ends in a password search, one of its three lines read
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(kBlank), Day("10-06 10:02")})));
+  host_.Write("QZ.LOG", run1 + CrLf({"w", "y", "10-06 10:06 zz", "10-06 10:07 zz", "10-06 10:08 ANSWER 2400",
+                                     "10-06 10:08   PASS", "10-06 10:09 DISCON", "10-06 11:00 ANSWER 9600",
+                                     "10-06 11:01   PASS", "10-06 11:30 DISCON"}));
+  Run();
+  // The search fails at "y" and the scan goes on to the 10:08 login, whose
+  // pass ends with the line after its password line; then the window closes.
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(kBlank), Day("10-06 10:09").Call(k2400, 10)})));
+}
+
+TEST_F(RunSequence, AResumedPasswordSearchInANewLogThatFailsGoesOnToTheNextLogin) {
+  WriteLog({"12-01 10:00 a", "12-01 10:01 b"});
+  Run();
+  const std::string run2 = CrLf({"12-30 10:00 ANSWER 2400", "x"});
+  host_.Write("QZ.LOG", run2);  // a new log: December 1 closes, December 30 begins
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day("12-01 10:01"), Day("12-30 10:00")})));
+  host_.Write("QZ.LOG", run2 + CrLf({"w", "y", "12-30 10:06 zz", "12-30 10:07 zz", "12-30 10:08 ANSWER 2400",
+                                     "12-30 10:08   PASS", "12-30 10:09 DISCON"}));
+  Run();
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day("12-01 10:01"), Day("12-30 10:09").Call(k2400, 10)})));
+}
+
 // ---- A new log -----------------------------------------------------------
 
 // The day of a daily-call log on day n of the year, as its record keeps it.
