@@ -40,15 +40,10 @@ bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int
   bool found = start_day_number == kNoDayLimit ? SkipToStartStamp(log, start_stamp)
                                                : FindStartLine(log, start_stamp, start_day_number);
   days.CurrentDayNumber = DayNumber(log.LineBuffer.View());
-  if (found && log.File->AtEnd() && log.File->LastLineUnended()) {
-    // The start line is still being written: the next run reads it again
-    // once whole, as the first line its login scan reads.
-    log.End = ReadPoint{};
-    log.End.Phase = ReadPhase::kLoginScan;
-    log.End.Offset = log.File->UnendedLineStart();
-    log.End.CurrentDayNumber = days.CurrentDayNumber;
-    log.EndState = EndPointState::kFinal;
-  }
+  // A start line still being written is no start yet: what it holds may
+  // change (its date too), so nothing is read, and the next run looks for its
+  // start again once the line is whole.
+  if (found && log.File->AtEnd() && log.File->LastLineUnended()) return false;
   if (found && !start_date_given && start_day_number != kNoDayLimit) {
     MoveOnToStartLine(log.LineBuffer.View(), start_day_number, days);
   }

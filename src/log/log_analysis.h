@@ -24,7 +24,8 @@ inline constexpr std::uint8_t kLastReadingEnd = 2;
 // later day than the kept day (the start day) moves the day on to it as any
 // later line does. When the start line lies 22 days or more after the start
 // day, the start day becomes the start line's. True when a start line was
-// found; false when the log ended first.
+// found; false when the log ended first, or when the start line is its last
+// line still being written (the next run then looks for the start again).
 bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
                  bool start_date_given);
 

@@ -290,9 +290,9 @@ TEST(ResumeSequence, ARecordThatDoesNotFitGivesTheRunWithoutOne) {
   }
 }
 
-// ---- A closed window ----------------------------------------------------
+// ---- A closed window, and a start line still being written ---------------
 //
-// A state the logs above never reach. A line stamped February 10 among
+// Two states the logs above never reach. A line stamped February 10 among
 // the lines of January 5 moves the day on, and the stamps then go back: the
 // day reached lies 36 days past every later kept stamp, so each later run
 // finds its window closed once the pass it goes on with is over. That pass
@@ -300,6 +300,9 @@ TEST(ResumeSequence, ARecordThatDoesNotFitGivesTheRunWithoutOne) {
 // that line no call logs in until the log's last lines, and the pieces end
 // only where a pass is under way: inside the three lines of a failed
 // password search, after one of them, or inside a line the login scan reads.
+// And a log whose first dated line is cut while it is being written: a run
+// with that line as its start reads nothing, and the next run finds its start
+// as one run over the whole log does.
 
 class ClosedWindowLogWriter {
  public:
@@ -372,8 +375,10 @@ class ClosedWindowLogWriter {
   int minute_ = 0;
 };
 
-// The whole log in one run against its pieces appended run by run.
-void ExpectPiecesGiveOneRun(const std::string& bytes, const std::vector<std::size_t>& cuts, const std::string& what) {
+// The whole log in one run against its pieces appended run by run, each
+// piece's run given twice when `twice`.
+void ExpectPiecesGiveOneRun(const std::string& bytes, const std::vector<std::size_t>& cuts, bool twice,
+                            const std::string& what) {
   Host whole;
   whole.SetLog(bytes);
   whole.Run();
@@ -381,6 +386,7 @@ void ExpectPiecesGiveOneRun(const std::string& bytes, const std::vector<std::siz
   for (std::size_t cut : cuts) {
     pieces.SetLog(std::string_view(bytes).substr(0, cut));
     pieces.Run();
+    if (twice) pieces.Run();
   }
   EXPECT_EQ(pieces.Outputs(), whole.Outputs()) << what << ", cut at" << Describe(cuts);
 }
@@ -388,7 +394,23 @@ void ExpectPiecesGiveOneRun(const std::string& bytes, const std::vector<std::siz
 TEST(ResumeSequence, RunsWhoseWindowIsClosedGoOnWithTheWholePassOneRunReads) {
   for (unsigned seed = 1; seed <= 16; ++seed) {
     const CutLog log = ClosedWindowLogWriter(seed).Write();
-    ExpectPiecesGiveOneRun(log.bytes, ChooseCuts(log, seed * 6007), "seed " + std::to_string(seed));
+    ExpectPiecesGiveOneRun(log.bytes, ChooseCuts(log, seed * 6007), false, "seed " + std::to_string(seed));
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(ResumeSequence, AFirstDatedLineCutWhileBeingWrittenIsReadAsOneRunReadsIt) {
+  // A first dated line on January 4; the generated log goes on from January 5.
+  const std::string head = "Log opened\r\n";
+  const std::string first = " 1-04 23:50 RING";
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::mt19937 random(seed);
+    CutLog log = LogWriter(seed + 300).Write();
+    log.bytes = head + first + "\r\n" + log.bytes;
+    for (std::size_t& cut : log.cuts) cut += head.size() + first.size() + 2;
+    std::vector<std::size_t> cuts = ChooseCuts(log, seed * 3571);
+    cuts.insert(cuts.begin(), head.size() + 5 + random() % (first.size() - 5));
+    ExpectPiecesGiveOneRun(log.bytes, cuts, true, "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) return;
   }
 }

@@ -496,6 +496,22 @@ TEST_F(RunSequence, AResumedPasswordSearchInANewLogThatFailsGoesOnToTheNextLogin
   EXPECT_TRUE(HoldsTable(Stats(), Newest({Day("12-01 10:01"), Day("12-30 10:09").Call(k2400, 10)})));
 }
 
+TEST_F(RunSequence, AStartLineStillBeingWrittenIsLookedForAgainOnceWhole) {
+  host_.Write("QZ.LOG", "12-05 10:00 x");
+  Run();
+  const Table blank;
+  EXPECT_TRUE(HoldsTable(Stats(), blank));  // nothing read
+  const std::string bulletin = host_.Read("9");
+  Run();  // nothing new changes nothing
+  EXPECT_TRUE(HoldsTable(Stats(), blank));
+  EXPECT_EQ(host_.Read("9"), bulletin);
+  host_.Write("QZ.LOG", "12-05 10:00 x\r\n12-06 10:00 y\r\n");
+  Run();
+  // As one first run over the log: the start line sets no stamp, so the
+  // day it begins closes as it came, and December 6 takes the stamp.
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(kBlank), Day("12-06 10:00")})));
+}
+
 // ---- A new log -----------------------------------------------------------
 
 // The day of a daily-call log on day n of the year, as its record keeps it.
