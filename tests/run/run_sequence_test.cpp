@@ -512,6 +512,15 @@ TEST_F(RunSequence, AStartLineStillBeingWrittenIsLookedForAgainOnceWhole) {
   EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(kBlank), Day("12-06 10:00")})));
 }
 
+TEST_F(RunSequence, ACallWhosePasswordLineEndsTheLogIsCountedOnThatLinesDay) {
+  WriteLog({"12-05 23:59 ANSWER 2400", "12-05 23:59   PASS"});
+  Run();  // counted as the log ends, on December 5
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day("12-05 23:59").Call(k2400, 23)})));
+  WriteLog({"12-05 23:59 ANSWER 2400", "12-05 23:59   PASS", "12-06  0:01 DISCON"});
+  Run();  // not again on December 6, where one run over this log would count it
+  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day("12-05 23:59").Call(k2400, 23), Day("12-06  0:01")})));
+}
+
 // ---- A new log -----------------------------------------------------------
 
 // The day of a daily-call log on day n of the year, as its record keeps it.
