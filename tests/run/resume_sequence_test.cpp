@@ -335,7 +335,7 @@ class ClosedWindowLogWriter {
 
   std::string Stamp(int month, int day) {
     minute_ += Pick(1, 4);
-    char text[16];
+    char text[48];  // room for any int, though each field has two digits
     std::snprintf(text, sizeof text, "%2d-%02d %2d:%02d", month, day, 10 + minute_ / 60, minute_ % 60);
     return text;
   }
