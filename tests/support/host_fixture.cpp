@@ -106,6 +106,37 @@ std::string StandardConfig(const std::map<std::string, std::string>& overrides) 
   return ConfigText(entries);
 }
 
+namespace {
+
+// Every program starts with the stop signals at their defaults and none
+// blocked, as from a terminal, even when the suite itself runs with them
+// ignored (in the background, under nohup): the tests of what a signal does
+// to a run would otherwise see it ignored.
+class StopSignalsAtDefault {
+ public:
+  StopSignalsAtDefault() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop_signals, signal_number);
+    posix_spawnattr_setsigdefault(&attributes_, &stop_signals);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~StopSignalsAtDefault() { posix_spawnattr_destroy(&attributes_); }
+  StopSignalsAtDefault(const StopSignalsAtDefault&) = delete;
+  StopSignalsAtDefault& operator=(const StopSignalsAtDefault&) = delete;
+
+  const posix_spawnattr_t* Get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+}  // namespace
+
 StartedCommand::StartedCommand(const std::vector<std::string>& command,
                                const std::map<std::string, std::string>& environment, const std::string& cwd,
                                bool capture_errors) {
@@ -134,7 +165,8 @@ StartedCommand::StartedCommand(const std::vector<std::string>& command,
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors_path_.c_str(), O_WRONLY | O_TRUNC, 0);
   }
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+  StopSignalsAtDefault attributes;
+  int spawned = posix_spawn(&pid_, argv[0], &actions, attributes.Get(), argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
   if (spawned != 0) {
