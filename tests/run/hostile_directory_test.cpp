@@ -23,8 +23,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -189,10 +191,18 @@ TEST(HostileDirectory, ALinkOfTheRunningUserOrOfRootIsFollowed) {
 // ---------------------------------------------------------------------------
 // Owner and mode
 
-uid_t OwnerOf(const std::string& path) {
+struct Owner {
+  uid_t User;
+  gid_t Group;
+  bool operator==(const Owner&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Owner& owner) { return out << owner.User << ':' << owner.Group; }
+
+Owner OwnerOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
-  return info.st_uid;
+  return {info.st_uid, info.st_gid};
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -201,20 +211,80 @@ mode_t ModeOf(const std::string& path) {
   return info.st_mode & 07777;
 }
 
+// Every file the run after the good one replaces.
+const std::vector<std::string> kReplacedFiles = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS",
+                                                 "BULL/5",          "BULL/5.CBS",      "BULL/7", "BULL/7.CBS"};
+
+// Gives every file the next run replaces to `owner`, writable by its group.
+void GiveReplacedFiles(const TempDir& host, Owner owner) {
+  for (const std::string& name : kReplacedFiles) {
+    ASSERT_EQ(chown(host.PathOf(name).c_str(), owner.User, owner.Group), 0) << name;
+    ASSERT_EQ(chmod(host.PathOf(name).c_str(), 0664), 0) << name;
+  }
+}
+
+// Each replaced file keeps `owner` and its mode.
+void ExpectReplacedFilesOwnedBy(const TempDir& host, Owner owner) {
+  for (const std::string& name : kReplacedFiles) {
+    EXPECT_EQ(OwnerOf(host.PathOf(name)), owner) << name;
+    EXPECT_EQ(ModeOf(host.PathOf(name)), 0664u) << name;
+  }
+}
+
 TEST(HostileDirectory, ARunAsRootLeavesTheFilesToTheirOwnersSoTheBoardsUserCanGoOn) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
-  PreparedHost host(User::kNobody);
-  host.RunFirstAndGrowLog();
-  RunResult as_root = RunInHost(host.Host(), kBulletins);
-  ASSERT_EQ(as_root.Output, kCompleteRunOutput);
-  for (const char* name : {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
-    EXPECT_EQ(OwnerOf(host.Host().PathOf(name)), kNobody) << name;
+  struct Case {
+    const char* Name;
+    Owner Files;
+  };
+  const Case cases[] = {
+      {"the board's user's files", {kNobody, kNobody}},
+      {"the board's user's files in group root", {kNobody, 0}},
+      {"root's files in the board's user's group", {0, kNobody}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PreparedHost host(User::kNobody);
+    host.RunFirstAndGrowLog();
+    GiveReplacedFiles(host.Host(), c.Files);
+    RunResult as_root = RunInHost(host.Host(), kBulletins);
+    ASSERT_EQ(as_root.Output, kCompleteRunOutput);
+    ExpectReplacedFilesOwnedBy(host.Host(), c.Files);
+    std::ofstream(host.Host().PathOf("LOGS/QZ.LOG"), std::ios::binary | std::ios::app)
+        << CrLf({" 3-03 11:00 ANSWER 9600", " 3-03 11:00   PASS", " 3-03 11:10 DISCON"});
+    RunResult as_board = host.Run(kBulletins);
+    EXPECT_EQ(as_board.Output, kCompleteRunOutput);
+    EXPECT_EQ(as_board.ExitCode, 0);
   }
-  std::ofstream(host.Host().PathOf("LOGS/QZ.LOG"), std::ios::binary | std::ios::app)
-      << CrLf({" 3-03 11:00 ANSWER 9600", " 3-03 11:00   PASS", " 3-03 11:10 DISCON"});
-  RunResult as_board = host.Run(kBulletins);
-  EXPECT_EQ(as_board.Output, kCompleteRunOutput);
-  EXPECT_EQ(as_board.ExitCode, 0);
+}
+
+// A user in a supplementary group may give a file that group, so a file
+// shared through it stays shared; an owner other than the user cannot stay.
+TEST(HostileDirectory, ARunAsAUserInASupplementaryGroupKeepsTheFilesGroup) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  constexpr gid_t kDoorsGroup = 4242;  // a group of nobody's besides its own
+  struct Case {
+    const char* Name;
+    Owner Before;
+    Owner After;
+  };
+  const Case cases[] = {
+      {"the user's own files in the group", {kNobody, kDoorsGroup}, {kNobody, kDoorsGroup}},
+      {"root's files the user may write through the group", {0, kDoorsGroup}, {kNobody, kDoorsGroup}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PreparedHost host(User::kNobody);
+    host.RunFirstAndGrowLog();
+    GiveReplacedFiles(host.Host(), c.Before);
+    RunResult run = RunAsNobodyInGroup(host.Host(), kDoorsGroup, kBulletins);
+    EXPECT_EQ(run.Output, kCompleteRunOutput);
+    EXPECT_EQ(run.ExitCode, 0);
+    ExpectReplacedFilesOwnedBy(host.Host(), c.After);
+    Snapshot after = TakeSnapshot(host.Host());
+    for (const std::string& name : kReplacedFiles)
+      EXPECT_EQ(after.at(name), ReferenceAfterSecondRun().at(name)) << name;
+  }
 }
 
 TEST(HostileDirectory, AReplacedFileKeepsOnlyItsPermissionBitsAndANewOneFollowsTheUmask) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 namespace qz::testing {
 
@@ -51,7 +52,10 @@ std::vector<std::string> AsNobody(const std::vector<std::string>& command) {
   return full;
 }
 
-RunResult RunAsNobody(const TempDir& host, const std::vector<std::string>& arguments) {
+namespace {
+
+// A copy of the binary where nobody may run it.
+const std::string& NobodysBinary() {
   static TempDir binary_dir;
   static const std::string binary = [] {
     std::string copy = binary_dir.PathOf("qzlogans");
@@ -60,9 +64,22 @@ RunResult RunAsNobody(const TempDir& host, const std::vector<std::string>& argum
     chmod(copy.c_str(), 0755);
     return copy;
   }();
-  std::vector<std::string> command = {binary};
+  return binary;
+}
+
+}  // namespace
+
+RunResult RunAsNobody(const TempDir& host, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {NobodysBinary()};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunCommand(AsNobody(command), {{"QZPATH", host.Path()}}, host.Path());
+}
+
+RunResult RunAsNobodyInGroup(const TempDir& host, gid_t group, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {
+      "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--groups=" + std::to_string(group), "--", NobodysBinary()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand(command, {{"QZPATH", host.Path()}}, host.Path());
 }
 
 void GiveToNobody(const TempDir& host) {

@@ -36,6 +36,10 @@ std::vector<std::string> AsNobody(const std::vector<std::string>& command);
 // the copy of the binary lies where nobody may run it.
 RunResult RunAsNobody(const TempDir& host, const std::vector<std::string>& arguments);
 
+// The same with `group` as nobody's one supplementary group, as a board's
+// user may share a group with its doors.
+RunResult RunAsNobodyInGroup(const TempDir& host, gid_t group, const std::vector<std::string>& arguments);
+
 // Gives the host directory and everything in it to nobody.
 void GiveToNobody(const TempDir& host);
 
