@@ -163,17 +163,31 @@ TEST(HostileDirectory, ALinkThatLeadsNowhereOrInACircleIsNeverReplaced) {
 // Links the run's own user or root made are followed as before: the target
 // is replaced and the link stays.
 TEST(HostileDirectory, ALinkOfTheRunningUserOrOfRootIsFollowed) {
-  for (User user : {User::kRoot, User::kNobody}) {
-    if (user == User::kNobody && !CanRunAsNobody()) continue;
-    SCOPED_TRACE(user == User::kRoot ? "root's links" : "nobody's links, nobody runs");
-    PreparedHost host(user);
+  struct Case {
+    const char* Name;
+    User Runs;
+    bool LinksOfRoot;  // else of the user who runs
+  };
+  const Case cases[] = {
+      {"root's links, root runs", User::kRoot, true},
+      {"nobody's links, nobody runs", User::kNobody, false},
+      {"root's links, nobody runs", User::kNobody, true},
+  };
+  for (const Case& c : cases) {
+    if (c.Runs == User::kNobody && !CanRunAsNobody()) continue;
+    SCOPED_TRACE(c.Name);
+    PreparedHost host(c.Runs);
     host.RunFirstAndGrowLog();
     host.Host().MakeDir("KEEP");
     fs::rename(host.Host().PathOf("DATA/QZLOGDTA.1"), host.Host().PathOf("KEEP/QZLOGDTA.1"));
     fs::rename(host.Host().PathOf("BULL/3"), host.Host().PathOf("KEEP/3"));
     fs::create_symlink("../KEEP/QZLOGDTA.1", host.Host().PathOf("DATA/QZLOGDTA.1"));
     fs::create_symlink(host.Host().PathOf("KEEP/3"), host.Host().PathOf("BULL/3"));
-    if (user == User::kNobody) GiveToNobody(host.Host());
+    if (c.Runs == User::kNobody) GiveToNobody(host.Host());
+    if (c.LinksOfRoot) {
+      for (const char* link : {"DATA/QZLOGDTA.1", "BULL/3"})
+        ASSERT_EQ(lchown(host.Host().PathOf(link).c_str(), 0, 0), 0);
+    }
     Snapshot expected = TakeSnapshot(host.Host());
     RunResult run = host.Run(kBulletins);
     EXPECT_EQ(run.Output, kCompleteRunOutput);
