@@ -635,24 +635,27 @@ pid_t TracedChild(pid_t tracer) {
 
 TEST(HostileDirectory, AStopSignalWhileTheStatisticsFileIsWrittenRemovesItsTemporaryFile) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to hold the run inside its write";
-  PreparedHost host(User::kRoot);
-  host.RunFirstAndGrowLog();
-  Snapshot before = TakeSnapshot(host.Host());
-  // The flush of the statistics file's temporary file is held up for long
-  // enough to be caught in the act.
-  std::vector<std::string> command = {
-      "/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=3000000"};
-  for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
-  StartedCommand traced(command, HostEnvironment(host.Host()), host.Host().Path());
-  ASSERT_TRUE(PollUntil([&] { return HasTemporary(host.Host(), "DATA"); })) << "the run never began to save";
-  pid_t tool = TracedChild(traced.Pid());
-  ASSERT_GT(tool, 0);
-  kill(tool, SIGTERM);
-  RunResult done = traced.Finish();
-  EXPECT_EQ(done.Output, kCompleteRunOutput);  // every line up to the stop, flushed
-  EXPECT_EQ(done.ExitCode, 128 + SIGTERM);
-  EXPECT_EQ(done.Signal, SIGTERM);
-  EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    PreparedHost host(User::kRoot);
+    host.RunFirstAndGrowLog();
+    Snapshot before = TakeSnapshot(host.Host());
+    // The flush of the statistics file's temporary file is held up for long
+    // enough to be caught in the act.
+    std::vector<std::string> command = {
+        "/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=3000000"};
+    for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
+    StartedCommand traced(command, HostEnvironment(host.Host()), host.Host().Path());
+    ASSERT_TRUE(PollUntil([&] { return HasTemporary(host.Host(), "DATA"); })) << "the run never began to save";
+    pid_t tool = TracedChild(traced.Pid());
+    ASSERT_GT(tool, 0);
+    kill(tool, signal_number);
+    RunResult done = traced.Finish();
+    EXPECT_EQ(done.Output, kCompleteRunOutput);  // every line up to the stop, flushed
+    EXPECT_EQ(done.ExitCode, 128 + signal_number);
+    EXPECT_EQ(done.Signal, signal_number);
+    EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+  }
 }
 
 pid_t EndedProcess() {
