@@ -665,67 +665,6 @@ pid_t EndedProcess() {
   return child;
 }
 
-TEST(HostileDirectory, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
-  PreparedHost host(User::kRoot);
-  host.RunFirstAndGrowLog();
-  OpenToOthers(host.Host());
-  const std::string ended = std::to_string(EndedProcess());
-  const std::string running = std::to_string(getpid());
-  const std::vector<std::string> removed = {".qzlogans-" + ended + "-0.tmp", ".qzlogans-" + ended + "-99.tmp",
-                                            ".qzlogans-" + ended + "-0123456789abcdef.tmp"};
-  const std::vector<std::string> kept = {
-      ".qzlogans-" + running + "-5.tmp",               // a process that still runs
-      ".qzlogans-" + ended + "-100.tmp",               // no attempt number of the earlier form
-      ".qzlogans-" + ended + "-0123456789ABCDEF.tmp",  // no random part of this tool's
-      ".qzlogans-" + ended + "-5.tmp.bak",
-      ".qzlogans-notes.tmp",
-      "qzlogans-" + ended + "-5.tmp",
-      ".qzlogans--5.tmp"};
-  for (const char* directory : {"DATA", "BULL"}) {
-    for (const std::string& name : removed)
-      DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
-    for (const std::string& name : kept)
-      DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(std::string(directory) + "/" + name)});
-  }
-  Snapshot expected = Expected(TakeSnapshot(host.Host()), {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS",
-                                                           "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"});
-  for (const char* directory : {"DATA/", "BULL/"}) {
-    for (const std::string& name : removed) expected.erase(directory + name);
-  }
-  RunResult run = host.Run(kBulletins);
-  EXPECT_EQ(run.Output, kCompleteRunOutput);
-  EXPECT_EQ(Differences(expected, TakeSnapshot(host.Host())), std::vector<std::string>{});
-}
-
-// Every name of the earlier form for the run's process id, planted ahead: the
-// run is process 1 of a namespace of its own, so its id is known beforehand.
-TEST(HostileDirectory, TemporaryNamesPlantedAheadDoNotBlockTheRun) {
-  if (!CanRunAsNobody() || access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs root, setpriv and unshare";
-  PreparedHost host(User::kRoot);
-  host.RunFirstAndGrowLog();
-  OpenToOthers(host.Host());
-  std::vector<std::string> planted = {"/usr/bin/touch"};
-  for (const char* directory : {"DATA/", "BULL/"}) {
-    for (int n = 0; n < 100; ++n)
-      planted.push_back(host.Host().PathOf(directory + (".qzlogans-1-" + std::to_string(n) + ".tmp")));
-  }
-  DoAsNobody(host.Host(), planted);
-  Snapshot before = TakeSnapshot(host.Host());
-  std::vector<std::string> command = {"/usr/bin/unshare", "--pid", "--fork", "--"};
-  for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
-  RunResult run = RunCommand(command, HostEnvironment(host.Host()), host.Host().Path());
-  EXPECT_EQ(run.Output, kCompleteRunOutput);
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(Differences(Expected(before, {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS", "BULL/5",
-                                          "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}),
-                        TakeSnapshot(host.Host())),
-            std::vector<std::string>{});
-}
-
-// ---------------------------------------------------------------------------
-// What is no regular file
-
 void MakeSocket(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(fd, 0);
@@ -736,6 +675,83 @@ void MakeSocket(const std::string& path) {
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
   close(fd);
 }
+
+// What another user planted, the same in either directory. The test's own
+// process is root's and still runs: a root run may signal it, a run as the
+// board's user may not (EPERM), and both must take it as alive.
+TEST(HostileDirectory, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  for (User user : {User::kRoot, User::kNobody}) {
+    SCOPED_TRACE(user == User::kRoot ? "root runs" : "nobody runs, the running process is root's");
+    PreparedHost host(user);
+    host.RunFirstAndGrowLog();
+    OpenToOthers(host.Host());
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(getpid());
+    const std::vector<std::string> removed = {".qzlogans-" + ended + "-0.tmp", ".qzlogans-" + ended + "-99.tmp",
+                                              ".qzlogans-" + ended + "-0123456789abcdef.tmp"};
+    const std::vector<std::string> kept = {
+        ".qzlogans-" + running + "-5.tmp",                 // a process that still runs
+        ".qzlogans-" + running + "-0123456789abcdef.tmp",  // the same, of the random form
+        ".qzlogans-" + ended + "-100.tmp",                 // no attempt number of the earlier form
+        ".qzlogans-" + ended + "-0123456789ABCDEF.tmp",    // no random part of this tool's
+        ".qzlogans-" + ended + "-5.tmp.bak",
+        ".qzlogans-notes.tmp",
+        "qzlogans-" + ended + "-5.tmp",
+        ".qzlogans--5.tmp"};
+    // Named like leftovers, but no regular files: never this tool's.
+    const std::string link = ".qzlogans-" + ended + "-1.tmp";
+    const std::string fifo = ".qzlogans-" + ended + "-2.tmp";
+    const std::string socket = ".qzlogans-" + ended + "-3.tmp";
+    for (const std::string directory : {"DATA/", "BULL/"}) {
+      for (const std::string& name : removed)
+        DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(directory + name)});
+      for (const std::string& name : kept)
+        DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(directory + name)});
+      DoAsNobody(host.Host(), {"/bin/ln", "-s", "QZLOGDTA.1", host.Host().PathOf(directory + link)});
+      DoAsNobody(host.Host(), {"/usr/bin/mkfifo", host.Host().PathOf(directory + fifo)});
+      MakeSocket(host.Host().PathOf(directory + socket));
+    }
+    Snapshot expected = Expected(TakeSnapshot(host.Host()), kReplacedFiles);
+    for (const char* directory : {"DATA/", "BULL/"}) {
+      for (const std::string& name : removed) expected.erase(directory + name);
+    }
+    RunResult run = host.Run(kBulletins);
+    EXPECT_EQ(run.Output, kCompleteRunOutput);
+    EXPECT_EQ(Differences(expected, TakeSnapshot(host.Host())), std::vector<std::string>{});
+  }
+}
+
+// The run is process 1 of a namespace of its own, so its id is known
+// beforehand and another user can plant names for it ahead: every name of the
+// earlier form, and the sixteen names of the random form whose digits are all
+// one digit, so that a run whose digits did not vary along the name would
+// find its every draw taken.
+TEST(HostileDirectory, TemporaryNamesPlantedAheadDoNotBlockTheRun) {
+  if (!CanRunAsNobody() || access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs root, setpriv and unshare";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  OpenToOthers(host.Host());
+  std::vector<std::string> planted = {"/usr/bin/touch"};
+  for (const std::string directory : {"DATA/", "BULL/"}) {
+    for (int n = 0; n < 100; ++n)
+      planted.push_back(host.Host().PathOf(directory + ".qzlogans-1-" + std::to_string(n) + ".tmp"));
+    for (char digit : std::string_view("0123456789abcdef")) {
+      planted.push_back(host.Host().PathOf(directory + ".qzlogans-1-" + std::string(16, digit) + ".tmp"));
+    }
+  }
+  DoAsNobody(host.Host(), planted);
+  Snapshot before = TakeSnapshot(host.Host());
+  std::vector<std::string> command = {"/usr/bin/unshare", "--pid", "--fork", "--"};
+  for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
+  RunResult run = RunCommand(command, HostEnvironment(host.Host()), host.Host().Path());
+  EXPECT_EQ(run.Output, kCompleteRunOutput);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(Differences(Expected(before, kReplacedFiles), TakeSnapshot(host.Host())), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// What is no regular file
 
 TEST(HostileDirectory, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
