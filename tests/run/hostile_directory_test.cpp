@@ -700,17 +700,17 @@ TEST(HostileDirectory, LeftoversOfEndedRunsAreRemovedAndNothingElse) {
         "qzlogans-" + ended + "-5.tmp",
         ".qzlogans--5.tmp"};
     // Named like leftovers, but no regular files: never this tool's.
-    const std::string link = ".qzlogans-" + ended + "-1.tmp";
-    const std::string fifo = ".qzlogans-" + ended + "-2.tmp";
-    const std::string socket = ".qzlogans-" + ended + "-3.tmp";
+    const std::string link_name = ".qzlogans-" + ended + "-1.tmp";
+    const std::string fifo_name = ".qzlogans-" + ended + "-2.tmp";
+    const std::string socket_name = ".qzlogans-" + ended + "-3.tmp";
     for (const std::string directory : {"DATA/", "BULL/"}) {
       for (const std::string& name : removed)
         DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(directory + name)});
       for (const std::string& name : kept)
         DoAsNobody(host.Host(), {"/usr/bin/touch", host.Host().PathOf(directory + name)});
-      DoAsNobody(host.Host(), {"/bin/ln", "-s", "QZLOGDTA.1", host.Host().PathOf(directory + link)});
-      DoAsNobody(host.Host(), {"/usr/bin/mkfifo", host.Host().PathOf(directory + fifo)});
-      MakeSocket(host.Host().PathOf(directory + socket));
+      DoAsNobody(host.Host(), {"/bin/ln", "-s", "QZLOGDTA.1", host.Host().PathOf(directory + link_name)});
+      DoAsNobody(host.Host(), {"/usr/bin/mkfifo", host.Host().PathOf(directory + fifo_name)});
+      MakeSocket(host.Host().PathOf(directory + socket_name));
     }
     Snapshot expected = Expected(TakeSnapshot(host.Host()), kReplacedFiles);
     for (const char* directory : {"DATA/", "BULL/"}) {
