@@ -57,7 +57,7 @@ std::string PageFileContents(const FinishedPage& page) {
 
 void WritePageFile(std::string_view file_name, const FinishedPage& page) {
   BoundedText<79> name = file_name;
-  if (!ReplaceDosFile(name.View(), PageFileContents(page), false)) {
+  if (!ReplaceDosFile(name.View(), PageFileContents(page), ReplaceSync::kFileOnly)) {
     throw FatalError(FatalErrorCode::kWriteFile, name.View());
   }
 }

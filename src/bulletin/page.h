@@ -46,8 +46,10 @@ void AddClearScreen(FinishedPage& plain, FinishedPage& ansi, bool clear_ansi, bo
 // which is written without the mark and followed by one more CR LF.
 std::string PageFileContents(const FinishedPage& page);
 
-// Replaces the file (its name cut to 79) with the page; stops the run with
-// code 35 on any failure, leaving the old file intact.
+// Replaces the file (its name cut to 79) with the page, its contents on the
+// disk before the rename (the directory is synced once after the last
+// bulletin); stops the run with code 35 on any failure, leaving the old file
+// intact.
 void WritePageFile(std::string_view file_name, const FinishedPage& page);
 
 }  // namespace qz

@@ -166,6 +166,7 @@ struct ReadPlace {
   point.Protocol = static_cast<std::uint8_t>(place.Protocol);
   point.LoggedIn = place.LoggedIn;
   point.LoginLine = log.LoginLine.View();
+  point.LoginLineEnd = log.LoginLine.End();
   point.Offset = before_last_line ? log.File->UnendedLineStart() : log.File->Offset();
   point.CurrentDayNumber = days.CurrentDayNumber;
   log.EndState = EndPointState::kFinal;
@@ -215,7 +216,7 @@ void SearchPassword(LogState& log, DayState& days, std::size_t tries) {
 // After the password search of an ANSWER line: a failed search leaves its
 // last line waiting in LoginLine.
 void EndPasswordSearch(LogState& log, DayState& days) {
-  if (!log.LoggedIn) log.LoginLine.Set(log.LineBuffer.View());
+  if (!log.LoggedIn) log.LoginLine.Set(log.LineBuffer.View(), log.File->Offset());
   if (log.File->AtEnd()) NoteRead(log, days, ReadPlace{ReadPhase::kLoginScan, log.LoggedIn}, false);
 }
 
@@ -247,6 +248,7 @@ void NotePassStart(LogState& log, const DayState& days, EndPointState state) {
   log.End.LoggedIn = log.LoggedIn;
   log.End.Line = log.LineBuffer.View();
   log.End.LoginLine = log.LoginLine.View();
+  log.End.LoginLineEnd = log.LoginLine.End();
   log.End.Offset = log.File->Offset();
   log.End.CurrentDayNumber = days.CurrentDayNumber;
   log.EndState = state;
@@ -258,7 +260,7 @@ void FindNextLogin(LogState& log, DayState& days) {
     if (event == kConnect || event == kDisconnect) log.LoggedIn = false;
     if (event == kAnswer) {
       log.LoggedIn = true;
-      log.LoginLine.Set(log.LineBuffer.View());
+      log.LoginLine.Set(log.LineBuffer.View(), log.File->Offset());
       CheckPassword(log, days);
       EndPasswordSearch(log, days);
     }

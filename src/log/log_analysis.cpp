@@ -59,7 +59,7 @@ bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int
 void ResumeLog(LogState& log, DayState& days, const ReadPoint& point, std::uint64_t offset) {
   log.File->Seek(offset);
   log.LineBuffer = point.Line.View();
-  log.LoginLine.Set(point.LoginLine.View());
+  log.LoginLine.Set(point.LoginLine.View(), point.LoginLineEnd);
   log.LoggedIn = point.LoggedIn;
   days.CurrentDayNumber = point.CurrentDayNumber;
 }
@@ -98,7 +98,10 @@ bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number
   // What the last pass counted is counted: a call counted after the point was
   // taken is not left waiting. A password search under way keeps its ANSWER
   // line, which it has not yet counted.
-  if (log.End.Phase != ReadPhase::kPasswordSearch) log.End.LoginLine = log.LoginLine.View();
+  if (log.End.Phase != ReadPhase::kPasswordSearch) {
+    log.End.LoginLine = log.LoginLine.View();
+    log.End.LoginLineEnd = log.LoginLine.End();
+  }
   return ReadingEnd::kLogEnd;
 }
 

@@ -16,7 +16,6 @@ inline constexpr std::int32_t kReadingWindowDays = 22;
 // How a run's reading ended. Only a run that read to the log's end leaves a
 // point (LogState::End) for the next run to go on from.
 enum class ReadingEnd : std::uint8_t { kLogEnd = 0, kWindow = 1, kNoStartLine = 2 };
-inline constexpr std::uint8_t kLastReadingEnd = 2;
 
 // Puts the open log at the line where the analysis starts, and makes that
 // line's day the current day number. A start date given with "/SD:" may move

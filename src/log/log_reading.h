@@ -51,25 +51,30 @@ class LastDate {
   std::int32_t day_ = 0;
 };
 
-// The ANSWER line of the call waiting to be counted, and whether it was
+// The ANSWER line of the call waiting to be counted, where it ends in the log
+// (the offset its next line begins at, which the reader gives as the line is
+// set, so the place costs nothing on the usual line), and whether it was
 // looked at and holds no listed speed. It is looked at after every line of a
 // call and never changes until the next ANSWER line, so it is not looked at
 // again; setting the line clears the mark, so no new line can keep it.
 class WaitingLogin {
  public:
-  void Set(std::string_view line) {
+  void Set(std::string_view line, std::uint64_t end) {
     line_ = line;
+    end_ = line.empty() ? 0 : end;
     checked_ = false;
   }
-  void Clear() { Set(""); }
+  void Clear() { Set("", 0); }
   void MarkChecked() { checked_ = true; }
 
   std::string_view View() const { return line_.View(); }
+  std::uint64_t End() const { return end_; }  // 0 when no line is held
   bool Empty() const { return line_.Empty(); }
   bool Checked() const { return checked_; }
 
  private:
   LogLine line_;
+  std::uint64_t end_ = 0;
   bool checked_ = false;
 };
 

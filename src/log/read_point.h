@@ -10,6 +10,10 @@
 //   kTransferBlock   the transfer block of protocol Protocol reads its next line
 // Offset is where the next line to read begins: the end of the last whole
 // line, so that a last line still being written is read again once whole.
+// Line, when there is one, is the line that ends there. LoginLineEnd is where
+// the line held in LoginLine ends (the offset its next line begins at), 0
+// when none is held: both lines are the log's own, and a resume record keeps
+// only where they lie.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +33,7 @@ struct ReadPoint {
   bool LoggedIn = false;
   LogLine Line;       // kPassStart: the line the pass begins with; otherwise empty
   LogLine LoginLine;  // as the loop holds it
+  std::uint64_t LoginLineEnd = 0;
   std::uint64_t Offset = 0;
   std::int32_t CurrentDayNumber = 0;
 

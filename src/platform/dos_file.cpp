@@ -198,11 +198,11 @@ void KeepOwnerAndMode(int fd, const struct stat& existing) {
   (void)fchmod(fd, existing.st_mode & 0777);
 }
 
-// So that a power cut cannot undo the rename. The file is already in place,
-// so a directory that cannot be synced fails nothing.
-void SyncDirectory(int directory) {
+// So that a power cut cannot undo a rename there; false when the directory
+// cannot be synced.
+bool SyncDirectory(int directory) {
   FileDescriptor readable(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (readable.IsOpen()) (void)fsync(readable.Get());
+  return readable.IsOpen() && fsync(readable.Get()) == 0;
 }
 
 KeptFile NotOpened(KeptOpen status, int error = 0) { return KeptFile{status, FileDescriptor(), error}; }
@@ -254,6 +254,25 @@ std::size_t InputFile::ReadFully(char* buffer, std::size_t size) {
     filled += got;
   }
   return filled;
+}
+
+std::size_t InputFile::ReadFullyAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    if (offset > static_cast<std::uint64_t>(LLONG_MAX) - filled) throw FatalError(FatalErrorCode::kReadFile, dos_path_);
+    ssize_t got = pread(fd_.Get(), buffer + filled, size - filled, static_cast<off_t>(offset + filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw FatalError(FatalErrorCode::kReadFile, dos_path_);
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  return filled;
+}
+
+std::uint64_t InputFile::Size() {
+  struct stat info {};
+  if (fstat(fd_.Get(), &info) != 0 || info.st_size < 0) throw FatalError(FatalErrorCode::kReadFile, dos_path_);
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 void InputFile::Seek(std::uint64_t offset) {
@@ -324,22 +343,36 @@ InputFile::UpdateOpen InputFile::OpenForUpdate(std::string_view dos_path, std::o
   return UpdateOpen::kOpened;
 }
 
-bool ReplaceDosFile(std::string_view dos_path, std::string_view contents, bool sync) {
+std::optional<PreparedReplacement> PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents) {
   std::optional<PlacedFile> place = PlaceDosPath(dos_path);
-  if (!place) return false;
+  if (!place) return std::nullopt;
   struct stat existing {};
-  if (place->Exists && !ExistingTargetWritable(*place, existing)) return false;
+  if (place->Exists && !ExistingTargetWritable(*place, existing)) return std::nullopt;
 
   // An existing file's copy starts private and takes the old mode once its
   // owner is set; a new file is created with the mode it keeps.
   std::optional<TemporaryFile> temporary = TemporaryFile::Create(place->Directory.Get(), place->Exists ? 0600 : 0666);
-  if (!temporary) return false;
+  if (!temporary) return std::nullopt;
   if (place->Exists) KeepOwnerAndMode(temporary->Fd(), existing);
-  bool ok = WriteAll(temporary->Fd(), contents) && (!sync || fsync(temporary->Fd()) == 0);
-  ok = temporary->Close() && ok;
-  ok = ok && temporary->RenameTo(place->Name);
-  if (ok && sync) SyncDirectory(place->Directory.Get());
-  return ok;
+  bool ok = WriteAll(temporary->Fd(), contents) && fsync(temporary->Fd()) == 0;
+  if (!temporary->Close() || !ok) return std::nullopt;
+  return PreparedReplacement(std::move(*place), std::move(*temporary));
+}
+
+bool PreparedReplacement::Commit(ReplaceSync sync) {
+  if (!temporary_.RenameTo(place_.Name)) return false;
+  if (sync == ReplaceSync::kFileOnly) return true;
+  return SyncDirectory(place_.Directory.Get()) || sync == ReplaceSync::kFileAndDirectory;
+}
+
+bool ReplaceDosFile(std::string_view dos_path, std::string_view contents, ReplaceSync sync) {
+  std::optional<PreparedReplacement> prepared = PreparedReplacement::Prepare(dos_path, contents);
+  return prepared && prepared->Commit(sync);
+}
+
+void SyncDosDirectory(std::string_view dos_path) {
+  FileDescriptor directory = OpenDosDirectory(dos_path);
+  if (directory.IsOpen()) (void)SyncDirectory(directory.Get());
 }
 
 }  // namespace qz

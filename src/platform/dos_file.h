@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "platform/file_descriptor.h"
+#include "platform/temporary_file.h"
 #include "text/line_reader.h"
 
 namespace qz {
@@ -96,12 +97,29 @@ class InputFile : public ByteSource {
   void Seek(std::uint64_t offset) override;
   // Reads until `size` bytes are in or the file ends; how many came.
   std::size_t ReadFully(char* buffer, std::size_t size);
+  // The same from `offset`, without moving the read position, so that a line
+  // reader on the file reads on undisturbed.
+  std::size_t ReadFullyAt(std::uint64_t offset, char* buffer, std::size_t size);
+  // The file's size as it is now.
+  std::uint64_t Size();
 
  private:
   InputFile(FileDescriptor fd, std::string_view dos_path) : fd_(std::move(fd)), dos_path_(dos_path) {}
 
   FileDescriptor fd_;
   std::string dos_path_;
+};
+
+// How much of a replacement has reached the disk when ReplaceDosFile returns.
+// The new contents always have, before the rename, so that a power cut never
+// leaves an empty or half file under the name.
+enum class ReplaceSync {
+  kFileOnly,                  // the rename may still be undone by a power cut: for files written
+                              // in a group, whose directory is then synced once (SyncDosDirectory)
+  kFileAndDirectory,          // the rename too, where the directory can be synced;
+                              // one that cannot fails nothing, as the file is in place
+  kFileAndDirectoryRequired,  // the rename too, or false: for a file whose rename
+                              // must be on the disk before the next file is replaced
 };
 
 // Replaces the file's contents as a whole, reached by the link rule: written
@@ -111,8 +129,31 @@ class InputFile : public ByteSource {
 // permission bits, never setuid, setgid or sticky; a new file gets 0666 less
 // the umask. An existing target that is no regular file, or that the user may
 // not write, is never replaced. False on any failure, with the old file intact
-// and no temporary file left. With `sync`, the data reach the disk before the
-// rename, and the rename reaches it before the return.
-bool ReplaceDosFile(std::string_view dos_path, std::string_view contents, bool sync);
+// and no temporary file left; with kFileAndDirectoryRequired, a directory that
+// cannot be synced gives false too, the new file then in place.
+bool ReplaceDosFile(std::string_view dos_path, std::string_view contents, ReplaceSync sync);
+
+// ReplaceDosFile in two steps, for a file whose replacement must wait for
+// another's: Prepare checks the target and writes the new contents to the
+// temporary file, on the disk; Commit renames it over the target. Whatever
+// can fail but the rename fails in Prepare. Dropped uncommitted, it leaves
+// the old file as it was and no temporary file.
+class PreparedReplacement {
+ public:
+  static std::optional<PreparedReplacement> Prepare(std::string_view dos_path, std::string_view contents);
+  bool Commit(ReplaceSync sync);
+
+ private:
+  PreparedReplacement(PlacedFile place, TemporaryFile temporary)
+      : place_(std::move(place)), temporary_(std::move(temporary)) {}
+
+  PlacedFile place_;
+  TemporaryFile temporary_;  // after place_, in whose directory it lies
+};
+
+// Syncs the directory a DOS path names (by the link rule), so that the renames
+// made there reach the disk; a directory that cannot be reached or synced is
+// left as it is.
+void SyncDosDirectory(std::string_view dos_path);
 
 }  // namespace qz

@@ -24,30 +24,39 @@ constexpr std::size_t kRandomDigits = 16;
 constexpr int kMostAttempts = 1000;  // only a broken random source repeats a name
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The temporary file that a stop signal removes. Written only while the stop
-// signals are blocked, so the handler never sees it half set.
+// The temporary files that a stop signal removes. Written only while the stop
+// signals are blocked, so the handler never sees one half set.
 struct ArmedTemporary {
   volatile sig_atomic_t Armed = 0;
   int Directory = -1;
   char Name[64] = {};
 };
-ArmedTemporary armed_temporary;
+ArmedTemporary armed_temporaries[kMostTemporaries];
 
-void Arm(int directory, const std::string& name) {
-  armed_temporary.Directory = directory;
-  name.copy(armed_temporary.Name, sizeof armed_temporary.Name - 1);
-  armed_temporary.Name[std::min(name.size(), sizeof armed_temporary.Name - 1)] = '\0';
-  armed_temporary.Armed = 1;
+// The slot the file now takes; nothing when every slot is taken.
+std::optional<int> Arm(int directory, const std::string& name) {
+  for (int slot = 0; slot < kMostTemporaries; ++slot) {
+    ArmedTemporary& armed = armed_temporaries[slot];
+    if (armed.Armed) continue;
+    armed.Directory = directory;
+    name.copy(armed.Name, sizeof armed.Name - 1);
+    armed.Name[std::min(name.size(), sizeof armed.Name - 1)] = '\0';
+    armed.Armed = 1;
+    return slot;
+  }
+  return std::nullopt;
 }
 
-void Disarm() { armed_temporary.Armed = 0; }
+void Disarm(int slot) { armed_temporaries[slot].Armed = 0; }
 
 // After the clean-up the process dies of the signal itself, as it would have
 // without the handler, so that a shell sees 128 plus the signal number and a
 // batch interrupted by Ctrl-C stops too; the _exit only runs should the
 // signal be caught again.
 extern "C" void RemoveTemporaryAndStop(int signal_number) {
-  if (armed_temporary.Armed) unlinkat(armed_temporary.Directory, armed_temporary.Name, 0);
+  for (const ArmedTemporary& armed : armed_temporaries) {
+    if (armed.Armed) unlinkat(armed.Directory, armed.Name, 0);
+  }
   signal(signal_number, SIG_DFL);
   sigset_t just_this;
   sigemptyset(&just_this);
@@ -144,8 +153,11 @@ std::optional<TemporaryFile> TemporaryFile::Create(int directory, mode_t mode) {
     std::string name = NewTemporaryName();
     int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
-      Arm(directory, name);
-      return TemporaryFile(directory, std::move(name), FileDescriptor(fd));
+      std::optional<int> slot = Arm(directory, name);
+      if (slot) return TemporaryFile(directory, std::move(name), FileDescriptor(fd), *slot);
+      close(fd);
+      unlinkat(directory, name.c_str(), 0);
+      return std::nullopt;
     }
     if (errno != EEXIST) return std::nullopt;
   }
@@ -153,7 +165,7 @@ std::optional<TemporaryFile> TemporaryFile::Create(int directory, mode_t mode) {
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : directory_(other.directory_), name_(std::move(other.name_)), file_(std::move(other.file_)) {
+    : directory_(other.directory_), name_(std::move(other.name_)), file_(std::move(other.file_)), slot_(other.slot_) {
   other.name_.clear();
 }
 
@@ -162,14 +174,14 @@ TemporaryFile::~TemporaryFile() {
   StopSignalsHeld held;
   file_.Close();
   unlinkat(directory_, name_.c_str(), 0);
-  Disarm();
+  Disarm(slot_);
 }
 
 bool TemporaryFile::RenameTo(const std::string& name) {
   StopSignalsHeld held;
   if (renameat(directory_, name_.c_str(), directory_, name.c_str()) != 0) return false;
   name_.clear();
-  Disarm();
+  Disarm(slot_);
   return true;
 }
 

@@ -4,8 +4,9 @@
 // and O_NOFOLLOW in the directory of the file it will replace, and renamed
 // over that file when it is whole.
 //
-// At most one exists at a time. While it does, SIGINT, SIGTERM and SIGHUP
-// remove it before the process ends by the signal (exit code 128 plus the
+// At most two exist at a time (a run makes the statistics file's ready while
+// it replaces the resume record). While they do, SIGINT, SIGTERM and SIGHUP
+// remove them before the process ends by the signal (exit code 128 plus the
 // signal number to a shell).
 // What kill -9 or a power cut leaves behind, a later run removes: see
 // RemoveLeftoverTemporaries.
@@ -20,10 +21,13 @@
 
 namespace qz {
 
+inline constexpr int kMostTemporaries = 2;
+
 class TemporaryFile {
  public:
   // A new, empty temporary file in `directory` (a descriptor of it) with
-  // permission bits `mode` less the umask; nothing when none can be created.
+  // permission bits `mode` less the umask; nothing when none can be created,
+  // or kMostTemporaries exist already.
   static std::optional<TemporaryFile> Create(int directory, mode_t mode);
 
   TemporaryFile(TemporaryFile&& other) noexcept;
@@ -40,12 +44,13 @@ class TemporaryFile {
   bool RenameTo(const std::string& name);
 
  private:
-  TemporaryFile(int directory, std::string name, FileDescriptor file)
-      : directory_(directory), name_(std::move(name)), file_(std::move(file)) {}
+  TemporaryFile(int directory, std::string name, FileDescriptor file, int slot)
+      : directory_(directory), name_(std::move(name)), file_(std::move(file)), slot_(slot) {}
 
   int directory_;
   std::string name_;  // empty once renamed or handed on
   FileDescriptor file_;
+  int slot_;  // where the stop signals' handler finds it
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary file that exists at

@@ -23,6 +23,12 @@ class TextFile {
   void Seek(std::uint64_t offset) { reader_.Seek(offset); }
   bool LastLineUnended() const { return reader_.LastLineUnended(); }
   std::uint64_t UnendedLineStart() const { return reader_.UnendedLineStart(); }
+  // The file's own bytes and size, for the resume record's checks, through
+  // the descriptor the lines are read from, which they leave where it reads.
+  std::size_t ReadFullyAt(std::uint64_t offset, char* buffer, std::size_t size) {
+    return file_.ReadFullyAt(offset, buffer, size);
+  }
+  std::uint64_t Size() { return file_.Size(); }
 
  private:
   InputFile file_;

@@ -8,6 +8,7 @@
 #include "config/config_error.h"
 #include "log/log_analysis.h"
 #include "log/resume_record.h"
+#include "platform/dos_file.h"
 #include "platform/temporary_file.h"
 #include "run/run_state.h"
 #include "stats/day_number.h"
@@ -35,6 +36,7 @@ BoundedText<79> DataFilePath(const RunState& run, const BoundedText<12>& name) {
 }
 
 BoundedText<79> StatsFilePath(const RunState& run) { return DataFilePath(run, run.StatsFileName); }
+BoundedText<79> ResumeFilePath(const RunState& run) { return DataFilePath(run, run.ResumeFileName); }
 
 // Waits until no other run writes the directories this run writes, then
 // clears what killed runs left there. A run with "/SD:" writes bulletins only.
@@ -62,11 +64,29 @@ void WriteBulletin(RunState& run, const BulletinNumber& number, BulletinKind kin
   WritePageFile(name.View(), run.AnsiPage);
 }
 
+// Each file reaches the disk before its rename; the renames reach it with
+// the one sync of the directory after the last.
 void WriteBulletins(RunState& run) {
   WriteBulletin(run, run.Settings.UsageBulletin, BulletinKind::kCallsPerHour);
   WriteBulletin(run, run.Settings.DayBulletin, BulletinKind::kCallsPerDay);
   WriteBulletin(run, run.Settings.ProtocolBulletin, BulletinKind::kProtocolUsage);
   WriteBulletin(run, run.Settings.SpeedBulletin, BulletinKind::kSpeedStatistics);
+  SyncDosDirectory(run.Host.BulletinDir.View());
+}
+
+// The record this run saves, taken from the open log: for the image loaded,
+// the place this run went on from, or else that the start is found again, as
+// this run found it; for the image to be saved, where this run's reading
+// ended. A run after a crash between the two saves so does exactly what this
+// run did, or goes on from where it ended.
+void KeepResumeRecord(RunState& run, std::uint32_t loaded, const std::optional<ResumePlace>& place) {
+  TextFile& log = *run.Log.File;
+  ResumeRecord& record = run.NextResume;
+  record = ResumeRecord{};
+  record.LogName = run.Settings.LogFileName.View();
+  record.Before = place ? GoOnEntry(loaded, place->Point, log) : FindStartEntry(loaded);
+  const std::uint32_t saved = StatsChecksum(run.Days.Table);
+  record.Saved = run.Reading == ReadingEnd::kLogEnd ? GoOnEntry(saved, run.Log.End, log) : FindStartEntry(saved);
 }
 
 void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream& out) {
@@ -80,6 +100,7 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
   } else {
     LockDirectories(run);
     LoadDayTable(run.Days.Table, StatsFilePath(run).View());
+    run.Resume = LoadResumeRecord(ResumeFilePath(run).View());
   }
   StartFromTable(run);
 
@@ -89,10 +110,14 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
   if (run.Settings.StartDateGiven) LockDirectories(run);
   out << "Writing output files." << std::endl;
   if (!run.Settings.StartDateGiven) {
-    SaveDayTable(run.Days.Table, StatsFilePath(run).View());
-    // Not written, the old record stays, and it fits only the old table.
-    SaveResumeRecord(DataFilePath(run, run.ResumeFileName).View(), run.Reading, run.Log.End, run.Days.Table,
-                     run.Settings.LogFileName.View());
+    // The record is on the disk before the statistics file is replaced, and
+    // has the place for the old image and for the new: whichever a crash
+    // leaves, the next run goes on from where it should. The statistics file
+    // is made ready first, so that what keeps it from being saved stops the
+    // run with its name, the record untouched.
+    PreparedReplacement statistics = PrepareDayTable(run.Days.Table, StatsFilePath(run).View());
+    SaveResumeRecord(ResumeFilePath(run).View(), run.NextResume);
+    CommitDayTable(statistics, StatsFilePath(run).View());
   }
   WriteBulletins(run);
 }
@@ -113,11 +138,10 @@ void ReadLog(RunState& run, std::ostream& out) {
   OpenTextForReading(run.Log.File, run.Settings.LogFileName.View(), kLogLineWidth);
   // A run with "/SD:" reads from its date; any other goes on where the last
   // run stopped when the resume record is sound, and else finds its start.
+  // The log is opened once: the record's checks use the same descriptor.
+  const std::uint32_t loaded = StatsChecksum(run.Days.Table);
   std::optional<ResumePlace> place;
-  if (!run.Settings.StartDateGiven) {
-    place =
-        FindResumePlace(DataFilePath(run, run.ResumeFileName).View(), run.Days.Table, run.Settings.LogFileName.View());
-  }
+  if (run.Resume) place = FindResumePlace(*run.Resume, loaded, run.Settings.LogFileName.View(), *run.Log.File);
   bool found = true;
   if (place) {
     ResumeLog(run.Log, run.Days, place->Point, place->Offset);
@@ -128,8 +152,9 @@ void ReadLog(RunState& run, std::ostream& out) {
   run.Reading =
       ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols, place ? &place->Point : nullptr);
   if (!found) run.Reading = ReadingEnd::kNoStartLine;
-  run.Log.File.reset();
   run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
+  if (!run.Settings.StartDateGiven) KeepResumeRecord(run, loaded, place);
+  run.Log.File.reset();
 }
 
 int RunProgram(const std::vector<std::string>& arguments, std::ostream& out) {

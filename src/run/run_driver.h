@@ -20,9 +20,12 @@ int RunProgram(const std::vector<std::string>& arguments, std::ostream& out);
 void StartFromTable(RunState& run);
 
 // Opens the log, goes on where the last run stopped when the resume record
-// is sound (never with "/SD:") or else finds where the analysis starts, and
-// reads to where it ends; then closes the log and puts the current day in
-// slot 24. Prints the two progress lines, each flushed as it is printed.
+// loaded is sound for the table and the log (never with "/SD:") or else
+// finds where the analysis starts, and reads to where it ends; then puts the
+// current day in slot 24, takes from the log what the record to be saved
+// needs (not with "/SD:"), and closes it. Prints the two progress lines, each
+// flushed as it is printed. A read error of the log stops the run before
+// anything is written ("Unable to read file: ").
 void ReadLog(RunState& run, std::ostream& out);
 
 }  // namespace qz

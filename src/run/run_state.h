@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "bulletin/bulletin_recipe.h"
 #include "bulletin/page.h"
 #include "config/host_configuration.h"
 #include "log/log_analysis.h"
 #include "log/log_reading.h"
+#include "log/resume_record.h"
 #include "platform/directory_lock.h"
 #include "run/command_line.h"
 #include "stats/day_table.h"
@@ -24,6 +26,8 @@ struct RunState {
   DayState Days;
   LogState Log;
   ReadingEnd Reading = ReadingEnd::kLogEnd;  // how the reading ended
+  std::optional<ResumeRecord> Resume;        // the record loaded, when there is a sound one
+  ResumeRecord NextResume;                   // the record this run saves, taken from the log it read
   BulletinData Bulletins;                    // captions, totals and bar lengths for every bulletin
   BulletinPage TextPage;
   FinishedPage PlainPage;  // TextPage finished: markers removed

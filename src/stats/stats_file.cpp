@@ -84,12 +84,24 @@ void LoadDayTable(DayTable& table, std::string_view file_name) {
   DecodeDayTable(image, table);
 }
 
-void SaveDayTable(const DayTable& table, std::string_view file_name) {
+PreparedReplacement PrepareDayTable(const DayTable& table, std::string_view file_name) {
   BoundedText<79> name = file_name;
   StatsImage image{};
   EncodeDayTable(table, image);
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-  if (!ReplaceDosFile(name.View(), bytes, true)) throw FatalError(FatalErrorCode::kSaveDatafile, name.View());
+  std::optional<PreparedReplacement> prepared = PreparedReplacement::Prepare(name.View(), bytes);
+  if (!prepared) throw FatalError(FatalErrorCode::kSaveDatafile, name.View());
+  return std::move(*prepared);
+}
+
+void CommitDayTable(PreparedReplacement& prepared, std::string_view file_name) {
+  BoundedText<79> name = file_name;
+  if (!prepared.Commit(ReplaceSync::kFileAndDirectory)) throw FatalError(FatalErrorCode::kSaveDatafile, name.View());
+}
+
+void SaveDayTable(const DayTable& table, std::string_view file_name) {
+  PreparedReplacement prepared = PrepareDayTable(table, file_name);
+  CommitDayTable(prepared, file_name);
 }
 
 }  // namespace qz

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/dos_file.h"
 #include "stats/day_table.h"
 
 namespace qz {
@@ -37,8 +38,16 @@ void DecodeDayTable(const StatsImage& image, DayTable& table);
 // ("Unable to read datafile: ").
 void LoadDayTable(DayTable& table, std::string_view file_name);
 
-// Replaces the file with the table, safely: on any failure the old file stays
-// intact and the run stops ("Unable to save datafile: ").
+// Replaces the file with the table, safely, on the disk with its directory:
+// on any failure the old file stays intact and the run stops ("Unable to save
+// datafile: ").
 void SaveDayTable(const DayTable& table, std::string_view file_name);
+
+// SaveDayTable in its two steps, for a run that replaces the resume record
+// between them: everything but the rename, so that whatever keeps the file
+// from being replaced stops the run before the record is touched; then the
+// rename. Both stop the run as SaveDayTable does.
+PreparedReplacement PrepareDayTable(const DayTable& table, std::string_view file_name);
+void CommitDayTable(PreparedReplacement& prepared, std::string_view file_name);
 
 }  // namespace qz

@@ -194,7 +194,7 @@ struct SpeedCase {
 class CountConnectSpeed : public CallTest, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(CountConnectSpeed, CountsTheFirstListedSpeedThatIsFirstAtColumn20) {
-  log_.LoginLine.Set(GetParam().login_line);
+  log_.LoginLine.Set(GetParam().login_line, 100);
   CountConnect(log_, days_.CurrentDay);
   if (GetParam().speed_index == 0) {
     EXPECT_EQ(AllConnects(), 0);
@@ -440,14 +440,16 @@ TEST(WaitingLogin, SettingALineClearsItsCheckedMark) {
   WaitingLogin login;
   EXPECT_TRUE(login.Empty());
   EXPECT_FALSE(login.Checked());
-  login.Set(" 1-05 10:00 ANSWER 2000");
+  login.Set(" 1-05 10:00 ANSWER 2000", 25);
   login.MarkChecked();
   EXPECT_TRUE(login.Checked());
-  login.Set(" 1-05 10:00 ANSWER 2000");
+  login.Set(" 1-05 10:00 ANSWER 2000", 25);
   EXPECT_FALSE(login.Checked());
+  EXPECT_EQ(login.End(), 25u);
   login.MarkChecked();
   login.Clear();
   EXPECT_TRUE(login.Empty());
+  EXPECT_EQ(login.End(), 0u);
   EXPECT_FALSE(login.Checked());
 }
 

@@ -371,17 +371,22 @@ TEST_F(RunSequence, ALineCaughtWhileTheHostWritesItIsReadAgainOnceWhole) {
   EXPECT_TRUE(HoldsTable(Stats(), Newest({day})));
 }
 
-TEST_F(RunSequence, ARecordThatIsNoRegularFileIsNoRecordAndStaysAsItIs) {
+TEST_F(RunSequence, ARecordThatIsNoRegularFileStopsTheRunAndStaysAsItIs) {
   std::vector<std::string> log = {"Log opened"};
   AddCall(log, 1, 5, 10, k2400);
   WriteLog(log);
   Run();
+  const std::string stats = Stats();
   std::remove(host_.PathOf("QZLOGPOS.1").c_str());
   ASSERT_EQ(mkfifo(host_.PathOf("QZLOGPOS.1").c_str(), 0644), 0);  // never opened: a run would wait on it
   AddCall(log, 1, 5, 11, k9600);
   WriteLog(log);
-  Run();  // the start line found again, as without a record
-  EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(AfterCall(1, 5, 11)).Call(k2400, 10).Call(k9600, 11)})));
+  RunResult run = RunInHost(host_, kRunArguments);
+  std::string name = StatsName();
+  name.replace(name.size() - 10, 10, "QZLOGPOS.1");
+  EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\n\nUnable to read datafile: " + name + "\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(Stats(), stats);
   struct stat info {};
   ASSERT_EQ(lstat(host_.PathOf("QZLOGPOS.1").c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -420,8 +425,8 @@ TEST_F(RunSequence, ALogThatGrewMoreThan22DaysIsTakenInOverSeveralRuns) {
   WriteLog(log_to(41));  // on to February 10
   Run();                 // from January 2 the window closes once January 24 is reached
   EXPECT_TRUE(HoldsTable(Stats(), days(1, 24)));
-  EXPECT_EQ(host_.Read("QZLOGPOS.1").at(10), 1);  // its record says so, and is not gone on from
-  Run();                                          // January 25 to February 10, from the start line found again
+  EXPECT_EQ(host_.Read("QZLOGPOS.1").at(142), 1);  // its record says so, and is not gone on from
+  Run();                                           // January 25 to February 10, from the start line found again
   EXPECT_TRUE(HoldsTable(Stats(), days(18, 41)));
   Run();
   EXPECT_TRUE(HoldsTable(Stats(), days(18, 41)));

@@ -156,7 +156,5 @@ inline const std::vector<std::string> kStats = {"DATA/QZLOGDTA.1", "DATA/QZLOGPO
 inline const std::vector<std::string> kStatsAnd3 = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS"};
 inline const std::vector<std::string> kStatsAnd3And5 = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS",
                                                         "BULL/5"};
-inline const std::vector<std::string> kAllButRecord = {"DATA/QZLOGDTA.1", "BULL/3", "BULL/3.CBS", "BULL/5",
-                                                       "BULL/5.CBS",      "BULL/7", "BULL/7.CBS"};
 
 }  // namespace qz::testing

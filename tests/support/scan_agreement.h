@@ -55,7 +55,7 @@ inline std::string DirectionDisagreement(std::string_view line) {
 // speed and its hour, nothing at all, or the stop for an hour that is none.
 inline std::string ConnectDisagreement(std::string_view line) {
   LogState log;
-  log.LoginLine.Set(line);
+  log.LoginLine.Set(line, line.size());
   DayRecord day;
   bool stopped = false;
   try {
