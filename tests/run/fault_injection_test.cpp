@@ -79,6 +79,7 @@ void RunFaultCase(const FaultCase& fault, User user) {
 
 const std::vector<std::string> kNothing = {};
 const std::string kCannotSave = Output("\nUnable to save datafile: DATA\\QZLOGDTA.1\n");
+const std::string kCannotSaveRecord = Output("\nUnable to save datafile: DATA\\QZLOGPOS.1\n");
 const std::string kCannotWrite3 = Output("\nUnable to write file: BULL\\3\n");
 
 TEST(FaultInjection, MissingDataOrBulletinDirectory) {
@@ -103,9 +104,9 @@ TEST(FaultInjection, UnreadableOrWriteProtectedFilesForAnUnprivilegedUser) {
       {"statistics file write-protected",
        [](const TempDir& host) { Chmod(host, "DATA/QZLOGDTA.1", P::owner_read | P::group_read | P::others_read); },
        kCannotSave, 1, &kNothing},
-      {"resume record write-protected: the run ends as usual, and the record stays as it was",
+      {"resume record write-protected: the run stops before the statistics file is replaced",
        [](const TempDir& host) { Chmod(host, "DATA/QZLOGPOS.1", P::owner_read | P::group_read | P::others_read); },
-       kCompleteRunOutput, 0, &kAllButRecord},
+       kCannotSaveRecord, 1, &kNothing},
       {"BulletinDir unreadable", [](const TempDir& host) { Chmod(host, "BULL", P::none); }, kCannotWrite3, 1, &kStats},
       {"BulletinDir not writable", [](const TempDir& host) { Chmod(host, "BULL", P::owner_read | P::owner_exec); },
        kCannotWrite3, 1, &kStats},
