@@ -1,90 +1,89 @@
 // The resume record on arbitrary bytes: a log is read as a first run, its
-// record is written, and then a record made from the input is put in its
-// place. The decoder must accept only what encodes back to the same bytes;
-// a record that does not fit the statistics image, the log's name or the
-// log's checked bytes, or that says its run stopped elsewhere than at the
-// log's end, must never be used, even with a checksum made good again
-// after a change (the run then finds its start line as without a record);
-// and a run going on from any record that is used must end as a run does.
-// A stop with "Invalid line in LOG file: " is an expected outcome; anything
-// else that escapes, and any crash, hang or undefined behaviour, is a
-// finding.
+// record is made from the log as the driver makes it and written, and then a
+// record made from the input is put in its place. The genuine record must go
+// on from exactly the point the first run ended at, its lines read back from
+// the log as that run held them. The decoder must accept only what encodes
+// back to the same bytes; a record that is used must fit what it is tied to
+// (the statistics image, the log's name, the log's checked bytes), with every
+// field in its range and the lines it gives the log's own lines where it
+// says, even with a checksum made good again after a change; and a run going
+// on from it must end as a run does. A stop with "Invalid line in LOG file: "
+// is an expected outcome; anything else that escapes, and any crash, hang or
+// undefined behaviour, is a finding.
 //
 // Input layout (missing bytes read as 0):
-//   byte 0        bit 0: bytes 1-294 are XORed into the record the first run
+//   byte 0        bit 0: bytes 1-190 are XORed into the record the first run
 //                 wrote, else they are the record; bit 1: the record's last
-//                 four bytes are then made its CRC-32 again
+//                 four bytes are then made its CRC-32 again; bit 2: bytes
+//                 1-294 are a record of version 1 instead (bit 0 unused)
 //   bytes 1-294   the record, or what changes it
 //   the rest      the log
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "config/config_list.h"
 #include "fuzz_support.h"
 #include "log/log_analysis.h"
+#include "log/log_reading.h"
 #include "log/resume_record.h"
 #include "platform/fatal_error.h"
+#include "run/run_driver.h"
 #include "run/run_state.h"
 #include "stats/day_number.h"
 
 namespace qz::fuzz {
 namespace {
 
-constexpr std::size_t kHeaderSize = 1 + kResumeRecordSize;
+constexpr std::size_t kVersion1Size = 294;
+constexpr std::size_t kHeaderSize = 1 + kVersion1Size;
 constexpr std::string_view kLogName = "F:\\QZ.LOG";
 constexpr std::string_view kRecordName = "F:\\QZLOGPOS.1";
 
-// A first run over the log: the table it leaves, how it ended and where.
-struct FirstRun {
+struct RunOutcome {
   DayTable Table;
   ReadingEnd End = ReadingEnd::kLogEnd;
   ReadPoint Point;
+  ResumeRecord Record;
 };
 
-bool ReadFirstRun(FirstRun& result) {
+// A run of the driver's log steps over the log, from the table and with the
+// record given: the table it leaves, how it ended and where, and the record
+// it would save. False when it stopped at an invalid line.
+bool ReadRun(const DayTable& table, const std::optional<ResumeRecord>& record, RunOutcome& result) {
   auto run = std::make_unique<RunState>();
   run->Host.Protocols = StandardProtocols();
-  ResetDayTable(run->Days.Table);
-  run->StartStamp = kBlankSlotMark;
-  run->Days.CurrentDay = run->Days.Table[kSlotCount - 1];
-  run->StartDayNumber = kNoDayLimit;
+  run->Settings.LogFileName = kLogName;
+  run->Days.Table = table;
+  run->Resume = record;
+  StartFromTable(*run);
   try {
-    OpenTextForReading(run->Log.File, kLogName, kLogLineWidth);
-    bool found = PositionLog(run->Log, run->Days, run->StartStamp, run->StartDayNumber, false);
-    result.End = ReadLogWindow(run->Log, run->Days, run->StartDayNumber, run->Host.Protocols);
-    if (!found) result.End = ReadingEnd::kNoStartLine;
+    std::ostringstream progress;
+    ReadLog(*run, progress);
   } catch (const FatalError& error) {
     QZ_FUZZ_CHECK(error.Code() == FatalErrorCode::kInvalidLogLine);
     return false;
   }
-  run->Days.Table[kSlotCount - 1] = run->Days.CurrentDay;
   result.Table = run->Days.Table;
+  result.End = run->Reading;
   result.Point = run->Log.End;
+  result.Record = run->NextResume;
   return true;
 }
 
-// The later run from a place the record gave.
-void ReadOnFrom(const FirstRun& first, const ResumePlace& place) {
-  auto run = std::make_unique<RunState>();
-  run->Host.Protocols = StandardProtocols();
-  run->Days.Table = first.Table;
-  run->Days.CurrentDay = first.Table[kSlotCount - 1];
-  run->StartDayNumber = DayNumber(first.Table[kSlotCount - 1].Stamp.View());
-  if (run->StartDayNumber == 0) run->StartDayNumber = kNoDayLimit;
-  try {
-    OpenTextForReading(run->Log.File, kLogName, kLogLineWidth);
-    ResumeLog(run->Log, run->Days, place.Point, place.Offset);
-    ReadLogWindow(run->Log, run->Days, run->StartDayNumber, run->Host.Protocols, &place.Point);
-  } catch (const FatalError& error) {
-    QZ_FUZZ_CHECK(error.Code() == FatalErrorCode::kInvalidLogLine);
-  }
+std::optional<ResumePlace> PlaceFrom(const ResumeRecord& record, const DayTable& table) {
+  std::optional<TextFile> log;
+  OpenTextForReading(log, kLogName, kLogLineWidth);
+  return FindResumePlace(record, StatsChecksum(table), kLogName, *log);
 }
 
 std::uint32_t PlainCrc32(std::string_view bytes) {
@@ -92,22 +91,61 @@ std::uint32_t PlainCrc32(std::string_view bytes) {
       crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
+std::string Normalised(std::string_view line) {
+  std::string text(line.substr(0, kLogLineWidth));
+  if (text.size() >= 8 && text[6] == '2' && text[7] == '4') text.replace(6, 2, " 0");
+  return text;
+}
+
+// The plain rule for the line that ends at `end`, its line end included: it
+// begins after the last carriage return before its text (and a line feed
+// right after that), and only its first 80 characters are held.
+std::string PlainLineEndingAt(std::string_view log, std::size_t end) {
+  std::size_t text_end = end;
+  if (end >= 2 && log.substr(end - 2, 2) == "\r\n") {
+    text_end = end - 2;
+  } else if (end >= 1 && log[end - 1] == '\r') {
+    text_end = end - 1;
+  }
+  std::size_t start = 0;
+  std::size_t cr = log.substr(0, text_end).rfind('\r');
+  if (cr != std::string_view::npos) start = cr + 1 + (cr + 1 < text_end && log[cr + 1] == '\n' ? 1 : 0);
+  return Normalised(log.substr(start, text_end - start));
+}
+
 // What a used record must hold, worked out from the log itself: the checked
-// head and tail are the log's own bytes before the record's offset. The CRC-32
-// guards against damage, not against a record made to fit, so a record whose
-// fields were changed and whose checksum was made good again may be used as
-// long as it still fits what it is tied to; it then says its run ended at the
-// log's end, and the run going on from it must end as a run does.
-bool FitsWhatItIsTiedTo(const ResumeRecord& record, const ResumeRecord& genuine, std::string_view log) {
-  const std::uint64_t offset = record.Point.Offset;
-  if (record.End != ReadingEnd::kLogEnd || record.StatsChecksum != genuine.StatsChecksum ||
-      record.LogName != genuine.LogName || offset > log.size()) {
+// head and tail are the log's own bytes before the entry's offset, the day
+// number one a line can give, and the lines the place holds are the log's
+// lines where the entry says. The CRC-32 guards against damage, not against
+// a record made to fit, so a record whose fields were changed and whose
+// checksum was made good again may be used as long as it fits all that.
+bool FitsWhatItIsTiedTo(const ResumeRecord& record, const ResumePlace& place, std::uint32_t checksum,
+                        std::string_view log) {
+  const ResumeEntry& entry = record.Saved.StatsChecksum == checksum ? record.Saved : record.Before;
+  const std::uint64_t offset = entry.Point.Offset;
+  const std::int32_t day = place.Point.CurrentDayNumber;
+  if (!entry.GoesOn || entry.StatsChecksum != checksum || record.LogName != kLogName || offset > log.size() ||
+      place.Offset < offset || place.Offset > offset + 1 ||
+      (day != 0 && (day < DayNumber("01-01") || day > DayNumber("12-31")))) {
     return false;
   }
   const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(offset, kLogCheckLength));
   const LogExtract head{length, PlainCrc32(log.substr(0, length))};
   const LogExtract tail{length, PlainCrc32(log.substr(offset - length, length))};
-  return record.Head == head && record.Tail == tail;
+  if (entry.Head != head || entry.Tail != tail) return false;
+  const ReadPoint& point = place.Point;
+  if (point.Phase == ReadPhase::kPassStart && point.Line != PlainLineEndingAt(log, offset)) return false;
+  if (point.Phase != ReadPhase::kPassStart && !point.Line.Empty()) return false;
+  if (point.LoginLine.Empty()) return point.LoginLineEnd == 0;
+  return point.LoginLineEnd <= offset && point.LoginLine == PlainLineEndingAt(log, point.LoginLineEnd);
+}
+
+// The place the genuine record gives is the point the first run ended at.
+bool SamePoint(const ReadPoint& place, const ReadPoint& ended) {
+  ReadPoint expected = ended;
+  expected.Line = Normalised(ended.Line.View());  // a first dated line is held as it stands
+  expected.LoginLine = Normalised(ended.LoginLine.View());
+  return place == expected;
 }
 
 }  // namespace
@@ -127,40 +165,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log = std::string_view(reinterpret_cast<const char*>(data) + fuzz::kHeaderSize, size - fuzz::kHeaderSize);
   fuzz::WriteScratchFile("QZ.LOG", log);
 
-  fuzz::FirstRun first;
-  if (!fuzz::ReadFirstRun(first)) return 0;
-  QZ_FUZZ_CHECK(SaveResumeRecord(fuzz::kRecordName, first.End, first.Point, first.Table, fuzz::kLogName));
-  const std::string written = [] {
-    std::string bytes(kResumeRecordSize, '\0');
-    FILE* file = std::fopen((fuzz::ScratchDirectory() + "/QZLOGPOS.1").c_str(), "rb");
-    QZ_FUZZ_CHECK(file != nullptr);
-    QZ_FUZZ_CHECK(std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    std::fclose(file);
-    return bytes;
-  }();
-  std::optional<ResumeRecord> genuine = DecodeResumeRecord(written);
-  QZ_FUZZ_CHECK(genuine.has_value());
+  DayTable reset;
+  ResetDayTable(reset);
+  fuzz::RunOutcome first;
+  if (!fuzz::ReadRun(reset, std::nullopt, first)) return 0;
+  SaveResumeRecord(fuzz::kRecordName, first.Record);
+  std::optional<ResumeRecord> genuine = LoadResumeRecord(fuzz::kRecordName);
+  QZ_FUZZ_CHECK(genuine.has_value() && *genuine == first.Record);
+  const std::uint32_t checksum = StatsChecksum(first.Table);
+  std::optional<ResumePlace> own = fuzz::PlaceFrom(*genuine, first.Table);
+  QZ_FUZZ_CHECK(own.has_value() == genuine->Saved.GoesOn);
+  if (own) QZ_FUZZ_CHECK(fuzz::SamePoint(own->Point, first.Point));
+  ResumeImage written{};
+  EncodeResumeRecord(*genuine, written);
 
-  std::string record(reinterpret_cast<const char*>(header.data()) + 1, kResumeRecordSize);
-  if ((header[0] & 1) != 0) {
+  const bool version1 = (header[0] & 4) != 0;
+  std::string record(reinterpret_cast<const char*>(header.data()) + 1,
+                     version1 ? fuzz::kVersion1Size : kResumeRecordSize);
+  if ((header[0] & 1) != 0 && !version1) {
     for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<char>(record[i] ^ written[i]);
   }
   if ((header[0] & 2) != 0) {
-    std::uint32_t crc = fuzz::PlainCrc32(std::string_view(record).substr(0, kResumeRecordSize - 4));
-    for (std::size_t i = 0; i < 4; ++i) record[kResumeRecordSize - 4 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    std::uint32_t crc = fuzz::PlainCrc32(std::string_view(record).substr(0, record.size() - 4));
+    for (std::size_t i = 0; i < 4; ++i) record[record.size() - 4 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
   }
   std::optional<ResumeRecord> decoded = DecodeResumeRecord(record);
-  if (decoded) {
+  if (decoded && decoded->Version == 2) {
     ResumeImage again{};
     EncodeResumeRecord(*decoded, again);
     QZ_FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(again.data()), again.size()) == record);
   }
   fuzz::WriteScratchFile("QZLOGPOS.1", record);
+  std::optional<ResumeRecord> loaded = LoadResumeRecord(fuzz::kRecordName);
+  QZ_FUZZ_CHECK(loaded == decoded);
+  if (!loaded) return 0;
 
-  std::optional<ResumePlace> place = FindResumePlace(fuzz::kRecordName, first.Table, fuzz::kLogName);
+  std::optional<ResumePlace> place = fuzz::PlaceFrom(*loaded, first.Table);
   if (!place) return 0;
-  QZ_FUZZ_CHECK(decoded.has_value() && fuzz::FitsWhatItIsTiedTo(*decoded, *genuine, log));
-  QZ_FUZZ_CHECK(place->Offset <= log.size());
-  fuzz::ReadOnFrom(first, *place);
+  QZ_FUZZ_CHECK(fuzz::FitsWhatItIsTiedTo(*loaded, *place, checksum, log));
+  fuzz::RunOutcome later;
+  fuzz::ReadRun(first.Table, loaded, later);
   return 0;
 }

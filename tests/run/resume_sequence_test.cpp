@@ -14,15 +14,24 @@
 // past the date, or inside an undated line: what the rules count from such
 // an unfinished line is nothing.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/host_fixture.h"
+#include "support/hostile_host.h"
+#include "support/prepared_host.h"
 
 namespace qz::testing {
 namespace {
@@ -178,17 +187,36 @@ std::string Describe(const std::vector<std::size_t>& cuts) {
   return text.str();
 }
 
+// For a run under strace: the leak check of a sanitizer build cannot work
+// under ptrace and would fail the run at its exit.
+std::map<std::string, std::string> TracedEnvironment(const TempDir& host) {
+  return {{"QZPATH", host.Path()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
 class Host {
  public:
   Host() { dir_.Write("QZ.CNF", StandardConfig()); }
 
   void SetLog(std::string_view bytes) const { dir_.Write("QZ.LOG", bytes); }
 
-  void Run() const {
-    RunResult run = RunInHost(dir_, kArguments);
+  void Run(const std::vector<std::string>& extra = {}) const {
+    std::vector<std::string> arguments = kArguments;
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    RunResult run = RunInHost(dir_, arguments);
     EXPECT_EQ(run.Output, kCompleteRunOutput);
     EXPECT_EQ(run.ExitCode, 0);
   }
+
+  // The run under strace with these options before the tool.
+  RunResult Traced(const std::vector<std::string>& options) const {
+    std::vector<std::string> command = {"/usr/bin/strace", "-f", "-o", "/dev/null"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(QZ_BINARY);
+    command.insert(command.end(), kArguments.begin(), kArguments.end());
+    return RunCommand(command, TracedEnvironment(dir_), dir_.Path());
+  }
+
+  void RemoveRecord() const { std::remove(dir_.PathOf("QZLOGPOS.1").c_str()); }
 
   std::vector<std::string> Outputs() const {
     std::vector<std::string> files;
@@ -413,6 +441,425 @@ TEST(ResumeSequence, AFirstDatedLineCutWhileBeingWrittenIsReadAsOneRunReadsIt) {
     ExpectPiecesGiveOneRun(log.bytes, cuts, true, "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) return;
   }
+}
+
+// ---- Pieces whose ends the record must get right ----------------------
+
+TEST(ResumeSequence, PiecesThatEndOnALoneCarriageReturnOrAStartLineGoOnAsOneRun) {
+  const std::string cr_only = " 1-05 10:00 ANSWER 2400\r 1-05 10:01   PASS\r 1-05 10:30 DISCON\r";
+  const std::string call = " 1-05 11:00 ANSWER 9600\r 1-05 11:01   PASS\r 1-05 11:30 DISCON\r";
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    bool remove_record_after_first;
+  };
+  const Case cases[] = {
+      {"line ends of a carriage return alone, the last byte one, then a line", {cr_only, call}, false},
+      {"the same, then a line feed that belongs to that line end", {cr_only, "\n" + call}, false},
+      {"the record deleted, the start found at the log's last line, then one call",
+       {CrLf({" 1-05 10:00 ANSWER 2400", " 1-05 10:01   PASS", " 1-05 10:30 DISCON"}), "",
+        CrLf({" 1-05 11:00 ANSWER 9600", " 1-05 11:01   PASS", " 1-05 11:30 DISCON"})},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host pieces;
+    std::string log;
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      log += c.pieces[i];
+      pieces.SetLog(log);
+      pieces.Run();
+      if (i == 0 && c.remove_record_after_first) pieces.RemoveRecord();
+    }
+    Host whole;
+    whole.SetLog(log);
+    whole.Run();
+    EXPECT_EQ(pieces.Outputs(), whole.Outputs());
+  }
+}
+
+// ---- Each check of the record on its own ---------------------------------
+
+// A log of over 200 KiB: noise, then a call whose lines all lie in the last
+// minute, which a run that finds its start by the stamps counts again.
+std::string LongLogEndingInAOneMinuteCall() {
+  std::string log;
+  for (int i = 0; log.size() < 200 * 1024; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, " 1-05 %2d:%02d   Event %06d xxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n", 8 + i / 3000,
+                  i / 60 % 50, i);
+    log += line;
+  }
+  return log + CrLf({" 1-05 10:00 ANSWER 2400", " 1-05 10:00   PASS", " 1-05 10:00 DISCON"});
+}
+
+// One byte of noise changed, the line structure kept.
+void EditAt(std::string& log, std::size_t near) {
+  std::size_t at = log.find('x', near);
+  ASSERT_NE(at, std::string::npos);
+  log[at] = 'y';
+}
+
+TEST(ResumeSequence, ARecordIsUsedOnlyWhileEachOfItsChecksHolds) {
+  const std::string log = LongLogEndingInAOneMinuteCall();
+  const std::size_t end = log.size();
+  struct Case {
+    const char* name;
+    void (*upset)(const Host& host, std::string& log, std::size_t end);
+    std::vector<std::string> extra;  // arguments of the second run
+    bool used;
+  };
+  const Case cases[] = {
+      {"the statistics file put back with a change in slot 2 only",
+       [](const Host& host, std::string&, std::size_t) {
+         std::string stats = host.Dir().Read("QZLOGDTA.1");
+         stats[192 + 12] = 1;  // hour 0 of slot 2
+         host.Dir().Write("QZLOGDTA.1", stats);
+       },
+       {},
+       false},
+      {"/L: naming a copy of the log", [](const Host&, std::string&, std::size_t) {}, {"/L:COPY.LOG"}, false},
+      {"a byte edited in the first 64 KiB",
+       [](const Host&, std::string& log, std::size_t) { EditAt(log, 1000); },
+       {},
+       false},
+      {"a byte edited in the 64 KiB before the stopping point",
+       [](const Host&, std::string& log, std::size_t end) { EditAt(log, end - 60000); },
+       {},
+       false},
+      {"a byte edited between the two, which neither checks",
+       [](const Host&, std::string& log, std::size_t end) { EditAt(log, end / 2); },
+       {},
+       true},
+  };
+  Host reference;  // goes on from its record over the unchanged log
+  reference.SetLog(log);
+  reference.Run();
+  reference.Run();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host with_record;
+    Host without;
+    for (const Host* host : {&with_record, &without}) {
+      host->SetLog(log);
+      host->Run();
+    }
+    std::string changed = log;
+    c.upset(with_record, changed, end);
+    c.upset(without, changed, end);
+    without.RemoveRecord();
+    for (const Host* host : {&with_record, &without}) {
+      host->SetLog(changed);
+      host->Dir().Write("COPY.LOG", changed);
+      host->Run(c.extra);
+    }
+    EXPECT_NE(without.Outputs(), reference.Outputs());  // the case tells the two apart
+    EXPECT_EQ(with_record.Outputs(), c.used ? reference.Outputs() : without.Outputs());
+  }
+}
+
+// ---- Records made to fit, and faults around the record -------------------
+
+std::uint32_t Crc(std::string_view bytes) {
+  return static_cast<std::uint32_t>(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+void PutLittle(std::string& bytes, std::size_t at, std::uint64_t value, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string Resealed(std::string bytes) {
+  PutLittle(bytes, bytes.size() - 4, Crc(std::string_view(bytes).substr(0, bytes.size() - 4)), 4);
+  return bytes;
+}
+
+// The name a run builds for a file of the host: the path in capitals, "\".
+std::string DosName(const TempDir& dir, const std::string& file) {
+  std::string name = dir.Path();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name + "\\" + file;
+}
+
+// A record of the earlier version (294 bytes, one entry, its lines as text)
+// made to fit the host's statistics file and the log: only the fields given
+// are the maker's.
+struct MadeRecord {
+  std::uint8_t phase;
+  bool logged_in;
+  std::uint32_t day;
+  std::uint64_t offset;
+  std::string line;
+  std::string login_line;
+};
+
+std::string Version1Record(const Host& host, const std::string& log, const MadeRecord& made) {
+  std::string bytes(294, '\0');
+  bytes.replace(0, 8, "QZLOGPOS");
+  PutLittle(bytes, 8, 1, 2);
+  bytes[11] = static_cast<char>(made.phase);
+  bytes[14] = made.logged_in ? 1 : 0;
+  PutLittle(bytes, 16, made.day, 4);
+  PutLittle(bytes, 20, made.offset, 8);
+  PutLittle(bytes, 28, Crc(host.Dir().Read("QZLOGDTA.1")), 4);
+  const std::size_t length = std::min<std::uint64_t>(made.offset, 65536);
+  const std::size_t end = std::min<std::uint64_t>(made.offset, log.size());
+  PutLittle(bytes, 32, length, 4);
+  PutLittle(bytes, 36, Crc(log.substr(0, length)), 4);
+  PutLittle(bytes, 40, length, 4);
+  PutLittle(bytes, 44, Crc(log.substr(end - length, length)), 4);
+  const std::string name = DosName(host.Dir(), "QZ.LOG");
+  bytes[48] = static_cast<char>(name.size());
+  bytes.replace(49, name.size(), name);
+  bytes[128] = static_cast<char>(made.line.size());
+  bytes.replace(129, made.line.size(), made.line);
+  bytes[209] = static_cast<char>(made.login_line.size());
+  bytes.replace(210, made.login_line.size(), made.login_line);
+  return Resealed(bytes);
+}
+
+// The saved image's entry of the host's own record with a field changed.
+std::string ChangedRecord(const Host& host, std::size_t at, std::uint64_t value, std::size_t size) {
+  std::string bytes = host.Dir().Read("QZLOGPOS.1");
+  if (bytes.size() != 190) return bytes;
+  PutLittle(bytes, 138 + at, value, size);
+  return Resealed(bytes);
+}
+
+TEST(ResumeSequence, ARecordMadeToFitWithAFieldOutOfRangeOrALineNotInTheLogIsTakenAsMissing) {
+  // Over 64 KiB, so that a whole head is checked.
+  const std::string first = LongLogEndingInAOneMinuteCall() + CrLf({" 1-05 10:30 DISCON"});
+  const std::string grown = first + CrLf({" 1-05 11:00 ANSWER 9600", " 1-05 11:01   PASS", " 1-05 11:30 DISCON"});
+  const std::uint32_t day = 2447893 + 4;  // January 5
+  // An ANSWER line with a listed speed, counted when the scan goes on, whose
+  // hour is none: shown on the console, with a title and clipboard sequence.
+  std::string hostile = " 1-05 \x1b]0;X ANSWER 2400\x07\x1b]52;c;QUFBQQ==\x07\x1b[2J";
+  hostile.resize(80, 'x');
+  struct Case {
+    const char* name;
+    std::string (*make)(const Host& host, const std::string& log, const std::string& hostile);
+  };
+  const Case cases[] = {
+      {"version 1, an offset past 2^63",
+       [](const Host& host, const std::string& log, const std::string&) {
+         return Version1Record(host, log, {0, false, day, (1ULL << 63) + log.size(), " 1-05 10:30 DISCON", ""});
+       }},
+      {"version 1, a day number of INT32_MIN",
+       [](const Host& host, const std::string& log, const std::string&) {
+         return Version1Record(host, log, {0, false, 0x80000000u, log.size(), " 1-05 10:30 DISCON", ""});
+       }},
+      {"version 1, a waiting line of control bytes that is no line of the log",
+       [](const Host& host, const std::string& log, const std::string& line) {
+         return Version1Record(host, log, {1, true, day, log.size(), "", line});
+       }},
+      {"version 2, an offset past 2^63",
+       [](const Host& host, const std::string&, const std::string&) { return ChangedRecord(host, 16, 1ULL << 63, 8); }},
+      {"version 2, a day number of INT32_MIN",
+       [](const Host& host, const std::string&, const std::string&) {
+         return ChangedRecord(host, 12, 0x80000000u, 4);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host made;
+    Host without;
+    for (const Host* host : {&made, &without}) {
+      host->SetLog(first);
+      host->Run();
+    }
+    made.Dir().Write("QZLOGPOS.1", c.make(made, first, hostile));
+    without.RemoveRecord();
+    made.SetLog(grown);
+    without.SetLog(grown);
+    made.Run();  // the whole console output checked: no byte of the made line
+    without.Run();
+    EXPECT_EQ(made.Outputs(), without.Outputs());
+  }
+}
+
+TEST(ResumeSequence, ARecordThatCannotBeReadOrWrittenStopsTheRunWithNothingWritten) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to fail a read";
+  struct Case {
+    const char* name;
+    void (*upset)(const TempDir& host);
+    std::vector<std::string> strace;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"a read error of the record",
+       [](const TempDir&) {},
+       {"-e", "trace=read", "-e", "inject=read:error=EIO", "-P", "DATA/QZLOGPOS.1"},
+       "QZLOG Analyser v4.11\n\nUnable to read datafile: DATA\\QZLOGPOS.1\n"},
+      {"a directory in the record's place, which cannot be replaced",
+       [](const TempDir& host) {
+         std::filesystem::remove(host.PathOf("DATA/QZLOGPOS.1"));
+         host.MakeDir("DATA/QZLOGPOS.1");
+       },
+       {},
+       Output("\nUnable to save datafile: DATA\\QZLOGPOS.1\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreparedHost host(User::kRoot);
+    host.RunFirstAndGrowLog();
+    c.upset(host.Host());
+    Snapshot before = TakeSnapshot(host.Host());
+    std::vector<std::string> command = {"/usr/bin/strace", "-f", "-o", "/dev/null"};
+    for (const std::string& word : c.strace) {
+      command.push_back(word == "DATA/QZLOGPOS.1" ? host.Host().PathOf(word) : word);
+    }
+    if (c.strace.empty()) command = {};
+    command.push_back(QZ_BINARY);
+    command.insert(command.end(), kBulletins.begin(), kBulletins.end());
+    RunResult run = RunCommand(command, TracedEnvironment(host.Host()), host.Host().Path());
+    EXPECT_EQ(run.Output, c.output);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+  }
+}
+
+TEST(ResumeSequence, AReadErrorOfTheLogAtAnyOfItsReadsLeavesNothingWritten) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to fail a read";
+  // While the record's checks are taken, or after the reading began.
+  const std::string stop = "\nUnable to read file: LOGS\\QZ.LOG\n";
+  const std::string checking = "QZLOG Analyser v4.11\nScanning LOG file. Please wait...\n" + stop;
+  const std::string reading = std::string(kCompleteRunOutput).substr(0, kCompleteRunOutput.rfind("Writing")) + stop;
+  int stops = 0;
+  for (const char* call : {"read", "pread64"}) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(call) + " " + std::to_string(nth));
+      PreparedHost host(User::kRoot);
+      host.RunFirstAndGrowLog();
+      Snapshot before = TakeSnapshot(host.Host());
+      std::vector<std::string> command = {"/usr/bin/strace",
+                                          "-f",
+                                          "-o",
+                                          "/dev/null",
+                                          "-e",
+                                          std::string("trace=") + call,
+                                          "-e",
+                                          std::string("inject=") + call + ":error=EIO:when=" + std::to_string(nth),
+                                          "-P",
+                                          host.Host().PathOf("LOGS/QZ.LOG"),
+                                          QZ_BINARY};
+      command.insert(command.end(), kBulletins.begin(), kBulletins.end());
+      RunResult run = RunCommand(command, TracedEnvironment(host.Host()), host.Host().Path());
+      if (run.Output == kCompleteRunOutput) {  // past the last read: a run as without the fault
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_EQ(Differences(ReferenceAfterSecondRun(), TakeSnapshot(host.Host())), std::vector<std::string>{});
+        break;
+      }
+      ++stops;
+      EXPECT_TRUE(run.Output == checking || run.Output == reading) << run.Output;
+      EXPECT_EQ(run.ExitCode, 1);
+      EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+      if (::testing::Test::HasFailure() || nth == 20) break;
+    }
+  }
+  EXPECT_GE(stops, 4);
+}
+
+TEST(ResumeSequence, ARunKilledBetweenTheRecordAndTheStatisticsFileIsGoneOnFromExactly) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to kill the run at its rename";
+  const std::string first = CrLf({" 1-05 10:00 ANSWER 2400", " 1-05 10:01   PASS", " 1-05 10:30 DISCON"});
+  struct Case {
+    const char* name;
+    std::vector<std::string> killed_run;  // the lines the killed run reads
+    std::vector<std::string> then;        // and those the next run reads after them
+  };
+  const Case cases[] = {
+      {"a short call in the log's last minute",
+       {" 1-05 11:01 ANSWER 2400", " 1-05 11:01   PASS", " 1-05 11:01 DISCON"},
+       {" 1-05 12:00 ANSWER 9600", " 1-05 12:01   PASS", " 1-05 12:30 DISCON"}},
+      {"an open transfer block",
+       {" 1-05 11:00 ANSWER 2400", " 1-05 11:01   PASS", " 1-05 11:02   XMODEM LOG", " 1-05 11:03   TX: A.ZIP"},
+       {" 1-05 11:04   TX: B.ZIP", " 1-05 11:05   XMODEM END", " 1-05 11:30 DISCON"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host killed;
+    Host reference;
+    for (const Host* host : {&killed, &reference}) {
+      host->SetLog(first);
+      host->Run();
+      host->SetLog(first + CrLf(c.killed_run));
+    }
+    // The second rename of the run is the statistics file's; it never happens.
+    RunResult run = killed.Traced({"-e", "trace=renameat", "-e", "inject=renameat:signal=SIGKILL:when=2"});
+    EXPECT_EQ(run.Signal, SIGKILL);
+    reference.Run();
+    for (const Host* host : {&killed, &reference}) {
+      host->SetLog(first + CrLf(c.killed_run) + CrLf(c.then));
+      host->Run();
+    }
+    EXPECT_EQ(killed.Outputs(), reference.Outputs());
+    EXPECT_EQ(killed.Dir().List(), reference.Dir().List());  // the killed run's temporary file gone
+  }
+}
+
+// The lines of an strace -y trace of a run that name one of these calls.
+std::vector<std::string> TracedCalls(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream trace(path);
+  for (std::string line; std::getline(trace, line);) lines.push_back(line);
+  return lines;
+}
+
+std::size_t FindLine(const std::vector<std::string>& lines, std::size_t from, const std::string& a,
+                     const std::string& b = "") {
+  for (std::size_t i = from; i < lines.size(); ++i) {
+    if (lines[i].find(a) != std::string::npos && lines[i].find(b) != std::string::npos) return i;
+  }
+  return lines.size();
+}
+
+// The temporary file a rename line renames.
+std::string RenamedTemporary(const std::string& line) {
+  std::size_t start = line.find(".qzlogans-");
+  return start == std::string::npos ? "(none)" : line.substr(start, line.find(".tmp", start) + 4 - start);
+}
+
+TEST(ResumeSequence, TheRecordAndEachBulletinReachTheDiskBeforeWhatDependsOnThem) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to see the system calls";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  TempDir trace_dir;
+  std::vector<std::string> command = {
+      "/usr/bin/strace", "-f", "-y", "-o", trace_dir.PathOf("trace"), "-e", "trace=fsync,rename,renameat,renameat2",
+      QZ_BINARY};
+  command.insert(command.end(), kBulletins.begin(), kBulletins.end());
+  ASSERT_EQ(RunCommand(command, TracedEnvironment(host.Host()), host.Host().Path()).Output, kCompleteRunOutput);
+  const std::vector<std::string> calls = TracedCalls(trace_dir.PathOf("trace"));
+  const std::string data = "<" + std::filesystem::canonical(host.Host().PathOf("DATA")).string() + ">)";
+  const std::string bulletins = "<" + std::filesystem::canonical(host.Host().PathOf("BULL")).string() + ">)";
+
+  // The record: its temporary file synced, renamed, the directory synced,
+  // and only then the statistics file renamed.
+  std::size_t record = FindLine(calls, 0, "rename", "\"QZLOGPOS.1\"");
+  std::size_t statistics = FindLine(calls, 0, "rename", "\"QZLOGDTA.1\"");
+  ASSERT_LT(record, calls.size());
+  ASSERT_LT(statistics, calls.size());
+  EXPECT_LT(FindLine(calls, 0, "fsync(", RenamedTemporary(calls[record]) + ">)"), record);
+  EXPECT_LT(FindLine(calls, record, "fsync(", data), statistics);
+
+  // Each bulletin's temporary file synced before its rename; the directory
+  // once, after the last.
+  std::size_t last_bulletin = 0;
+  int bulletin_renames = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].find("rename") == std::string::npos || calls[i].find("BULL>") == std::string::npos) continue;
+    ++bulletin_renames;
+    EXPECT_LT(FindLine(calls, 0, "fsync(", RenamedTemporary(calls[i]) + ">)"), i) << calls[i];
+    last_bulletin = i;
+  }
+  EXPECT_EQ(bulletin_renames, 6);
+  int directory_syncs = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].find("fsync(") == std::string::npos || calls[i].find(bulletins) == std::string::npos) continue;
+    ++directory_syncs;
+    EXPECT_GT(i, last_bulletin);
+  }
+  EXPECT_EQ(directory_syncs, 1);
 }
 
 }  // namespace
