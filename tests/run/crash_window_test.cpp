@@ -1,0 +1,546 @@
+// A run killed, or failed by an I/O error, at any system call of its saves,
+// end to end through the real binary under strace's fault injection, then
+// followed by the next ordinary run: the books (the statistics file and the
+// bulletins) come out exactly as those of the same runs without the fault.
+// Every call is counted once, and nothing is lost.
+//
+// The board's runs: run 1 over a log whose end is a short call (all in its
+// last minute) and a call inside an open transfer block; the block goes on,
+// and a short call on the next day ends the log of run 2, the run that is
+// faulted; one more call, then run 3. A run that went on from the wrong
+// place counts a short call twice or loses the rest of the block.
+//
+// Which call a fault hits is found by tracing run 2 once without one and
+// numbering its calls by name, as strace's "when=" counts them; no count
+// that depends on the C library is written down here.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/host_fixture.h"
+#include "support/hostile_host.h"
+#include "support/prepared_host.h"
+#include "support/system_call_trace.h"
+
+namespace qz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kRunOneLog = {
+    " 3-01 09:05 ANSWER 14400",  // slot 23: 14400, ZMODEM 2 sent
+    " 3-01 09:05   PASS",
+    " 3-01 09:06   ZMODEM TX: 2 FILES",
+    " 3-01 09:20 DISCON",
+    " 3-01 09:30 ANSWER 2400",  // slot 23: 2400, a short call
+    " 3-01 09:30   PASS",
+    " 3-01 09:30 DISCON",
+    " 3-01 09:40 ANSWER 9600",  // slot 23: 9600, ZMODEM 1 sent and 1 received
+    " 3-01 09:40   PASS",
+    " 3-01 09:41   ZMODEM LOG",
+    " 3-01 09:42   TX: A.ZIP",
+};
+const std::vector<std::string> kAddedForRunTwo = {
+    " 3-01 09:50   RX: B.ZIP",
+    " 3-01 09:51   ZMODEM END",
+    " 3-01 09:55 DISCON",
+    " 3-02 10:00 ANSWER 4800",  // slot 24: 4800, a short call in the log's last minute
+    " 3-02 10:00   PASS",
+    " 3-02 10:00 DISCON",
+};
+const std::vector<std::string> kAddedForRunThree = {
+    " 3-02 11:00 ANSWER 14400",  // slot 24: 14400, XMODEM 1 sent
+    " 3-02 11:00   PASS",
+    " 3-02 11:01   XMODEM TX: 1 FILES",
+    " 3-02 11:10 DISCON",
+};
+
+const char* const kRecord = "DATA/QZLOGPOS.1";
+const std::string kTemporary = "<temporary>";
+
+// A host in LOGS, DATA and BULL after run 1, with the log grown for run 2.
+class BoardHost {
+ public:
+  BoardHost() {
+    host_.Write("QZ.CNF", StandardConfig(kHostPaths));
+    host_.Write("LOGS/QZ.LOG", CrLf(kRunOneLog));
+    host_.MakeDir("DATA");
+    host_.MakeDir("BULL");
+    RunResult first = Run();
+    EXPECT_EQ(first.Output, kCompleteRunOutput);
+    Append(kAddedForRunTwo);
+  }
+
+  void Append(const std::vector<std::string>& lines) const {
+    std::ofstream(host_.PathOf("LOGS/QZ.LOG"), std::ios::binary | std::ios::app) << CrLf(lines);
+  }
+  RunResult Run() const { return RunInHost(host_, kBulletins); }
+  RunResult RunTraced(const std::string& trace, const std::vector<std::string>& options) const {
+    return qz::testing::RunTraced(host_, trace, options, kBulletins);
+  }
+  // The host's path as a trace shows it.
+  std::string Root() const { return fs::canonical(host_.Path()).string(); }
+  const TempDir& Dir() const { return host_; }
+
+ private:
+  TempDir host_;
+};
+
+// A path of a trace relative to the host, with a temporary file's random
+// name as kTemporary; "" for one outside the host.
+std::string InHost(const std::string& path, const std::string& root) {
+  if (!path.starts_with(root + "/")) return "";
+  fs::path relative = fs::path(path).lexically_relative(root);
+  if (relative.filename().string().starts_with(".qzlogans-")) relative.replace_filename(kTemporary);
+  return relative.string();
+}
+
+bool IsTemporary(const std::string& relative) { return fs::path(relative).filename() == kTemporary; }
+
+// The reference: the same runs without a fault, run 2 traced.
+struct Reference {
+  Snapshot Before;  // after run 1, the log grown
+  Snapshot AfterRunTwo;
+  Snapshot AfterRunThree;
+  std::vector<TracedCall> Calls;  // run 2's
+  std::string Root;               // the reference host's path in them
+  std::vector<std::string> Console;
+};
+
+const Reference& TheReference() {
+  static const Reference reference = [] {
+    Reference made;
+    BoardHost host;
+    TempDir traces;
+    made.Before = TakeSnapshot(host.Dir());
+    RunResult second = host.RunTraced(traces.PathOf("trace"), {});
+    EXPECT_EQ(second.Output, kCompleteRunOutput);
+    EXPECT_EQ(second.ExitCode, 0);
+    made.AfterRunTwo = TakeSnapshot(host.Dir());
+    made.Calls = ReadTrace(traces.PathOf("trace"));
+    made.Root = host.Root();
+    host.Append(kAddedForRunThree);
+    EXPECT_EQ(host.Run().Output, kCompleteRunOutput);
+    made.AfterRunThree = TakeSnapshot(host.Dir());
+    return made;
+  }();
+  return reference;
+}
+
+// The statistics file, the bulletins, the lock files and nothing else: the
+// record may be another after a fault and still fit.
+Snapshot Books(Snapshot files) {
+  files.erase(kRecord);
+  return files;
+}
+
+// ---------------------------------------------------------------------------
+// The statistics file of the runs without a fault, by hand
+
+void PutCounter(std::string& stats, std::size_t slot, std::size_t offset, std::int16_t value) {
+  std::size_t at = (slot - 1) * 192 + offset;
+  stats[at] = static_cast<char>(value & 0xFF);
+  stats[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+void PutStamp(std::string& stats, std::size_t slot, const std::string& stamp) {
+  std::size_t at = (slot - 1) * 192;
+  stats[at] = static_cast<char>(stamp.size());
+  stamp.copy(&stats[at + 1], stamp.size());
+}
+
+std::size_t Hour(int hour) { return 12 + 2 * static_cast<std::size_t>(hour); }
+std::size_t Sent(int protocol) { return 60 + 4 * static_cast<std::size_t>(protocol - 1); }
+std::size_t Received(int protocol) { return Sent(protocol) + 2; }
+// Speeds in the order 16800, 14400, 12000, 9600, 7200, 4800, 2400, ...
+std::size_t Speed(int index) { return 172 + 2 * static_cast<std::size_t>(index - 1); }
+constexpr int kZmodem = 1;   // E0 of the standard QZ.CNF
+constexpr int kXmodem = 19;  // the first of the host's own protocols
+
+std::string StatisticsAfterRunThree() {
+  std::string stats(4608, '\0');
+  for (std::size_t slot = 1; slot <= 22; ++slot) PutStamp(stats, slot, "   !!      ");
+  PutStamp(stats, 23, " 3-01 09:55");
+  PutCounter(stats, 23, Hour(9), 3);
+  PutCounter(stats, 23, Speed(2), 1);  // 14400
+  PutCounter(stats, 23, Speed(4), 1);  // 9600
+  PutCounter(stats, 23, Speed(7), 1);  // 2400
+  PutCounter(stats, 23, Sent(kZmodem), 3);
+  PutCounter(stats, 23, Received(kZmodem), 1);
+  PutStamp(stats, 24, " 3-02 11:10");
+  PutCounter(stats, 24, Hour(10), 1);
+  PutCounter(stats, 24, Hour(11), 1);
+  PutCounter(stats, 24, Speed(2), 1);  // 14400
+  PutCounter(stats, 24, Speed(6), 1);  // 4800
+  PutCounter(stats, 24, Sent(kXmodem), 1);
+  return stats;
+}
+
+TEST(CrashWindowReference, TheRunsWithoutAFaultCountEachCallAndFileOnce) {
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to trace the run";
+  EXPECT_EQ(TheReference().AfterRunThree.at("DATA/QZLOGDTA.1"), StatisticsAfterRunThree());
+}
+
+// ---------------------------------------------------------------------------
+// Where faults are put, and what the faulty run must end with
+
+// A fault at one system call of run 2.
+struct FaultPoint {
+  std::string Call;
+  int Occurrence = 0;
+  std::string Fault;    // "signal=KILL", "error=EIO", ...
+  std::string Subject;  // the file or directory the call works on, in the host
+  // For an error: the console output and exit code the run ends with, and
+  // the file it stops at ("" when it gets through): the files it replaced
+  // before that one are as the run without a fault left them, the rest as
+  // they were. A sync of a directory may also fail nothing, or stop the run
+  // at any file of that directory.
+  std::string Output;
+  int ExitCode = 0;
+  std::string StopsAt;
+  bool AnyFileOfTheDirectory = false;
+
+  std::string Injection() const { return "inject=" + Call + ":" + Fault + ":when=" + std::to_string(Occurrence); }
+  std::string Describe() const { return Call + " #" + std::to_string(Occurrence) + " " + Fault + " on " + Subject; }
+};
+
+bool ChangesFiles(const TracedCall& call) {
+  static const std::set<std::string> kChanging = {"write",  "pwrite64",  "writev",    "fsync",  "fdatasync",
+                                                  "rename", "renameat",  "renameat2", "unlink", "unlinkat",
+                                                  "fchmod", "fchown",    "ftruncate", "linkat", "fchmodat",
+                                                  "openat", "fchownat"};
+  if (!kChanging.contains(call.Name) || OnConsole(call)) return false;
+  return call.Name != "openat" || Creates(call);
+}
+
+bool Syncs(const TracedCall& call) { return call.Name == "fsync" || call.Name == "fdatasync"; }
+bool Writes(const TracedCall& call) { return call.Name == "write" || call.Name == "pwrite64" || call.Name == "writev"; }
+bool Reads(const TracedCall& call) {
+  return call.Name == "read" || call.Name == "pread64" || call.Name == "readv" || call.Name == "preadv" ||
+         call.Name == "preadv2";
+}
+bool CreatesFile(const TracedCall& call) { return call.Name == "openat" && Creates(call); }
+bool CreatesOrOpens(const TracedCall& call) { return call.Name == "openat" || call.Name == "open"; }
+
+// What each temporary file of run 2 became, by its full path.
+std::map<std::string, std::string> TemporaryTargets(const Reference& reference) {
+  std::map<std::string, std::string> targets;
+  for (const TracedCall& call : reference.Calls) {
+    if (call.Name.starts_with("rename")) targets[CallPath(call)] = InHost(RenameTarget(call), reference.Root);
+  }
+  return targets;
+}
+
+// The files run 2 replaced, in the order it replaced them.
+std::vector<std::string> ReplacedInOrder(const Reference& reference) {
+  std::vector<std::string> files;
+  for (const TracedCall& call : reference.Calls) {
+    if (call.Name.starts_with("rename")) files.push_back(InHost(RenameTarget(call), reference.Root));
+  }
+  return files;
+}
+
+// From the console line before the saves (or the first temporary file, if
+// one comes before it) to the end of the run.
+std::size_t SavesBegin(const Reference& reference) {
+  for (std::size_t i = 0; i < reference.Calls.size(); ++i) {
+    const TracedCall& call = reference.Calls[i];
+    bool writing_line = OnConsole(call) && call.Text.find("Writing output files.") != std::string::npos;
+    bool temporary = CreatesFile(call) && IsTemporary(InHost(CallPath(call), reference.Root));
+    if (writing_line || temporary) return i;
+  }
+  ADD_FAILURE() << "run 2 never began to save";
+  return reference.Calls.size();
+}
+
+// What run 2 had printed before its call `index`.
+std::string PrintedBefore(const Reference& reference, std::size_t index) {
+  std::string printed;
+  for (std::size_t i = 0; i < index; ++i) {
+    const TracedCall& call = reference.Calls[i];
+    if (Writes(call) && OnConsole(call)) printed += QuotedArguments(call).at(0);
+  }
+  return printed;
+}
+
+std::string DosName(const std::string& file) {
+  std::string dos = file;
+  for (char& c : dos) c = c == '/' ? '\\' : c;
+  return dos;
+}
+
+std::string StopLine(const std::string& file) {
+  return (file.starts_with("DATA/") ? "Unable to save datafile: " : "Unable to write file: ") + DosName(file);
+}
+
+FaultPoint PointAt(const Reference& reference, std::size_t index, const std::string& fault) {
+  const TracedCall& call = reference.Calls[index];
+  FaultPoint point;
+  point.Call = call.Name;
+  point.Occurrence = call.Occurrence;
+  point.Fault = fault;
+  point.Subject = InHost(CallPath(call), reference.Root);
+  return point;
+}
+
+// A kill at each call that changes a file, from the saves on: a kill at any
+// other call leaves what a kill at the next of these leaves.
+std::vector<FaultPoint> KillPoints(const Reference& reference) {
+  std::vector<FaultPoint> points;
+  for (std::size_t i = SavesBegin(reference); i < reference.Calls.size(); ++i) {
+    if (ChangesFiles(reference.Calls[i])) points.push_back(PointAt(reference, i, "signal=KILL"));
+  }
+  return points;
+}
+
+// An I/O error at each step on a temporary file (create, write, sync, close,
+// rename), a full disk where one can be, and an I/O error at each sync of a
+// directory.
+std::vector<FaultPoint> SaveErrorPoints(const Reference& reference) {
+  const std::map<std::string, std::string> targets = TemporaryTargets(reference);
+  std::vector<FaultPoint> points;
+  for (std::size_t i = SavesBegin(reference); i < reference.Calls.size(); ++i) {
+    const TracedCall& call = reference.Calls[i];
+    FaultPoint point = PointAt(reference, i, "error=EIO");
+    bool fills = CreatesFile(call) || Writes(call);
+    if (IsTemporary(point.Subject) && (fills || Syncs(call) || call.Name == "close" || call.Name.starts_with("rename"))) {
+      point.StopsAt = targets.at(CallPath(call));
+      point.Output = Output("\n" + StopLine(point.StopsAt) + "\n");
+      point.ExitCode = 1;
+    } else if (Syncs(call) && (point.Subject == "DATA" || point.Subject == "BULL")) {
+      point.AnyFileOfTheDirectory = true;
+    } else {
+      continue;
+    }
+    points.push_back(point);
+    if (fills) {
+      point.Fault = "error=ENOSPC";
+      points.push_back(point);
+    }
+  }
+  return points;
+}
+
+// An I/O error at each read of the log, the statistics file and the record,
+// and at each opening of the log: the run stops with nothing written.
+std::vector<FaultPoint> InputErrorPoints(const Reference& reference) {
+  const std::string first_replaced = ReplacedInOrder(reference).at(0);
+  std::vector<FaultPoint> points;
+  for (std::size_t i = 0; i < reference.Calls.size(); ++i) {
+    FaultPoint point = PointAt(reference, i, "error=EIO");
+    std::string line;
+    if (Reads(reference.Calls[i]) && point.Subject == "LOGS/QZ.LOG") {
+      line = "Unable to read file: ";
+      point.ExitCode = 1;
+    } else if (Reads(reference.Calls[i]) && point.Subject.starts_with("DATA/QZLOG")) {
+      line = "Unable to read datafile: ";
+      point.ExitCode = 1;
+    } else if (reference.Calls[i].Name == "openat" && point.Subject == "LOGS/QZ.LOG") {
+      line = "[CNF10] Cannot open file: ";
+    } else {
+      continue;
+    }
+    point.Output = PrintedBefore(reference, i) + "\n" + line + DosName(point.Subject) + "\n";
+    point.StopsAt = first_replaced;
+    points.push_back(point);
+  }
+  return points;
+}
+
+// ---------------------------------------------------------------------------
+// Runs with a fault, and the run after
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
+  return text;
+}
+
+std::string Ending(const RunResult& run) {
+  std::string shown;
+  for (char c : run.Output) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return "ended with exit code " + std::to_string(run.ExitCode) + " and \"" + shown + "\"";
+}
+
+// The files before the run, with those it replaced before `file` (all of
+// them for "") as the run without a fault left them.
+Snapshot ReplacedBefore(const Reference& reference, const std::string& file) {
+  Snapshot expected = reference.Before;
+  for (const std::string& replaced : ReplacedInOrder(reference)) {
+    if (replaced == file) break;
+    expected[replaced] = reference.AfterRunTwo.at(replaced);
+  }
+  return expected;
+}
+
+bool LeavesTemporary(const Snapshot& files) {
+  for (const auto& [name, bytes] : files) {
+    if (fs::path(name).filename().string().starts_with(".qzlogans-")) return true;
+  }
+  return false;
+}
+
+// What is wrong with the end of a run that met an injected error; "" when
+// nothing is.
+std::string ErrorRunProblem(const FaultPoint& point, const RunResult& run, const Snapshot& after,
+                            const Reference& reference) {
+  if (point.AnyFileOfTheDirectory) {
+    std::vector<std::string> ends = {""};
+    for (const std::string& file : ReplacedInOrder(reference)) {
+      if (file.starts_with(point.Subject + "/")) ends.push_back(file);
+    }
+    for (const std::string& file : ends) {
+      bool matches = file.empty() ? run.Output == kCompleteRunOutput && run.ExitCode == 0
+                                  : run.Output == Output("\n" + StopLine(file) + "\n") && run.ExitCode == 1;
+      if (!matches) continue;
+      if (file.empty() && after != ReplacedBefore(reference, "")) return "went on but left other files";
+      return LeavesTemporary(after) ? "left a temporary file" : "";
+    }
+    return Ending(run);
+  }
+  if (run.Output != point.Output || run.ExitCode != point.ExitCode) return Ending(run);
+  std::vector<std::string> changed = Differences(ReplacedBefore(reference, point.StopsAt), after);
+  return changed.empty() ? "" : "left " + Joined(changed);
+}
+
+// The fault was put where it was meant to go: a kill killed, and the
+// injected call of the faulty run is the reference's, on the same file or
+// directory. "" when so.
+std::string MissedProblem(const FaultPoint& point, const RunResult& run, const std::vector<TracedCall>& calls,
+                          const std::string& root) {
+  if (point.Fault == "signal=KILL") return run.Signal == SIGKILL ? "" : "was not killed: " + Ending(run);
+  for (const TracedCall& call : calls) {
+    if (call.Name != point.Call || call.Occurrence != point.Occurrence) continue;
+    if (!Injected(call) || InHost(CallPath(call), root) != point.Subject) return "the fault missed: " + call.Text;
+    return "";
+  }
+  return "ended before the call";
+}
+
+// Run 2 with the fault, then run 3 without one; "" when all is as it must be.
+std::string FaultProblem(const FaultPoint& point, const Reference& reference) {
+  BoardHost host;
+  TempDir traces;
+  RunResult faulty = host.RunTraced(traces.PathOf("trace"), {"trace=" + point.Call, point.Injection()});
+  std::string problem = MissedProblem(point, faulty, ReadTrace(traces.PathOf("trace")), host.Root());
+  if (problem.empty() && point.Fault != "signal=KILL") {
+    problem = ErrorRunProblem(point, faulty, TakeSnapshot(host.Dir()), reference);
+  }
+  if (!problem.empty()) return point.Describe() + ": run 2 " + problem;
+  host.Append(kAddedForRunThree);
+  RunResult next = host.Run();
+  if (next.Output != kCompleteRunOutput || next.ExitCode != 0) return point.Describe() + ": run 3 " + Ending(next);
+  std::vector<std::string> changed = Differences(Books(reference.AfterRunThree), Books(TakeSnapshot(host.Dir())));
+  return changed.empty() ? "" : point.Describe() + ": after run 3 " + Joined(changed);
+}
+
+std::vector<std::string> SweepProblems(const std::vector<FaultPoint>& points, const Reference& reference) {
+  std::vector<std::string> problems;
+  for (const FaultPoint& point : points) {
+    std::string problem = FaultProblem(point, reference);
+    if (!problem.empty()) problems.push_back(problem);
+  }
+  return problems;
+}
+
+TEST(CrashWindow, AKillAtAnyStepOfTheSavesLosesNoCallAndCountsNoneTwice) {
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to kill the run at a system call";
+  std::vector<FaultPoint> points = KillPoints(TheReference());
+  ASSERT_FALSE(points.empty());
+  EXPECT_EQ(SweepProblems(points, TheReference()), std::vector<std::string>{});
+}
+
+TEST(CrashWindow, AnIoErrorAtAnyStepOfTheSavesStopsTheRunAndTheNextRunMakesUpForIt) {
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to fail a system call";
+  std::vector<FaultPoint> points = SaveErrorPoints(TheReference());
+  ASSERT_FALSE(points.empty());
+  EXPECT_EQ(SweepProblems(points, TheReference()), std::vector<std::string>{});
+}
+
+TEST(CrashWindow, AnIoErrorWhileTheLogTheTableOrTheRecordIsReadStopsTheRunWithNothingWritten) {
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to fail a system call";
+  std::vector<FaultPoint> points = InputErrorPoints(TheReference());
+  ASSERT_FALSE(points.empty());
+  EXPECT_EQ(SweepProblems(points, TheReference()), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// What a power cut could undo
+
+// Where in run 2 the first call of this name on this file or directory of
+// the host lies at or after `from`; the end when there is none.
+std::size_t Find(const Reference& reference, bool (*kind)(const TracedCall&), const std::string& subject,
+                 std::size_t from = 0) {
+  for (std::size_t i = from; i < reference.Calls.size(); ++i) {
+    if (kind(reference.Calls[i]) && InHost(CallPath(reference.Calls[i]), reference.Root) == subject) return i;
+  }
+  return reference.Calls.size();
+}
+
+bool Renames(const TracedCall& call) { return call.Name.starts_with("rename"); }
+
+// Where run 2 renamed a temporary file to `file`, and the full path of that
+// temporary file.
+std::size_t RenameTo(const Reference& reference, const std::string& file, std::string& temporary) {
+  for (std::size_t i = 0; i < reference.Calls.size(); ++i) {
+    if (Renames(reference.Calls[i]) && InHost(RenameTarget(reference.Calls[i]), reference.Root) == file) {
+      temporary = CallPath(reference.Calls[i]);
+      return i;
+    }
+  }
+  return reference.Calls.size();
+}
+
+// Each file's data is on the disk before its name, the record's name before
+// the statistics file's, and the bulletins' names once they are all in
+// place; so whatever a power cut leaves fits together. And the run opens
+// the log once, so that what the record says of the log is of the file read.
+TEST(CrashWindow, EachFileIsOnTheDiskBeforeItsNameAndTheRecordBeforeTheStatisticsFile) {
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to see the system calls";
+  const Reference& reference = TheReference();
+  const std::size_t end = reference.Calls.size();
+  std::vector<std::string> broken;
+  std::size_t last_bulletin = 0;
+  for (const std::string& file : ReplacedInOrder(reference)) {
+    std::string temporary;
+    std::size_t renamed = RenameTo(reference, file, temporary);
+    std::size_t written = 0;
+    std::size_t synced = end;
+    for (std::size_t i = 0; i < renamed; ++i) {
+      if (CallPath(reference.Calls[i]) != temporary) continue;
+      if (Writes(reference.Calls[i])) written = i;
+      if (Syncs(reference.Calls[i])) synced = i;
+    }
+    if (synced == end || synced < written) broken.push_back(file + " renamed before its data was synced");
+    if (file.starts_with("BULL/")) last_bulletin = std::max(last_bulletin, renamed);
+  }
+  std::string ignored;
+  std::size_t record = RenameTo(reference, kRecord, ignored);
+  std::size_t stats = RenameTo(reference, "DATA/QZLOGDTA.1", ignored);
+  if (record == end || stats == end) broken.push_back("the record or the statistics file not replaced");
+  if (Find(reference, Syncs, "DATA", std::min(record, end)) >= stats) {
+    broken.push_back("the statistics file replaced before the record's name was synced");
+  }
+  if (Find(reference, Syncs, "DATA", std::min(stats, end)) == end) broken.push_back("DATA not synced at the end");
+  std::size_t bulletins_synced = Find(reference, Syncs, "BULL");
+  if (bulletins_synced < last_bulletin || bulletins_synced == end) {
+    broken.push_back("BULL not synced after its last rename");
+  } else if (Find(reference, Syncs, "BULL", bulletins_synced + 1) != end) {
+    broken.push_back("BULL synced more than once");
+  }
+  std::size_t log_opened = Find(reference, CreatesOrOpens, "LOGS/QZ.LOG");
+  if (log_opened == end || Find(reference, CreatesOrOpens, "LOGS/QZ.LOG", log_opened + 1) != end) {
+    broken.push_back("the log not opened exactly once");
+  }
+  EXPECT_EQ(broken, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace qz::testing
