@@ -36,24 +36,18 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kRunOneLog = {
     " 3-01 09:05 ANSWER 14400",  // slot 23: 14400, ZMODEM 2 sent
-    " 3-01 09:05   PASS",
-    " 3-01 09:06   ZMODEM TX: 2 FILES",
+    " 3-01 09:05   PASS",       " 3-01 09:06   ZMODEM TX: 2 FILES",
     " 3-01 09:20 DISCON",
     " 3-01 09:30 ANSWER 2400",  // slot 23: 2400, a short call
-    " 3-01 09:30   PASS",
-    " 3-01 09:30 DISCON",
+    " 3-01 09:30   PASS",       " 3-01 09:30 DISCON",
     " 3-01 09:40 ANSWER 9600",  // slot 23: 9600, ZMODEM 1 sent and 1 received
-    " 3-01 09:40   PASS",
-    " 3-01 09:41   ZMODEM LOG",
+    " 3-01 09:40   PASS",       " 3-01 09:41   ZMODEM LOG",
     " 3-01 09:42   TX: A.ZIP",
 };
 const std::vector<std::string> kAddedForRunTwo = {
-    " 3-01 09:50   RX: B.ZIP",
-    " 3-01 09:51   ZMODEM END",
-    " 3-01 09:55 DISCON",
+    " 3-01 09:50   RX: B.ZIP", " 3-01 09:51   ZMODEM END", " 3-01 09:55 DISCON",
     " 3-02 10:00 ANSWER 4800",  // slot 24: 4800, a short call in the log's last minute
-    " 3-02 10:00   PASS",
-    " 3-02 10:00 DISCON",
+    " 3-02 10:00   PASS",      " 3-02 10:00 DISCON",
 };
 const std::vector<std::string> kAddedForRunThree = {
     " 3-02 11:00 ANSWER 14400",  // slot 24: 14400, XMODEM 1 sent
@@ -212,10 +206,9 @@ struct FaultPoint {
 };
 
 bool ChangesFiles(const TracedCall& call) {
-  static const std::set<std::string> kChanging = {"write",  "pwrite64",  "writev",    "fsync",  "fdatasync",
-                                                  "rename", "renameat",  "renameat2", "unlink", "unlinkat",
-                                                  "fchmod", "fchown",    "ftruncate", "linkat", "fchmodat",
-                                                  "openat", "fchownat"};
+  static const std::set<std::string> kChanging = {
+      "write",    "pwrite64", "writev", "fsync",     "fdatasync", "rename",   "renameat", "renameat2", "unlink",
+      "unlinkat", "fchmod",   "fchown", "ftruncate", "linkat",    "fchmodat", "openat",   "fchownat"};
   if (!kChanging.contains(call.Name) || OnConsole(call)) return false;
   return call.Name != "openat" || Creates(call);
 }
@@ -290,12 +283,15 @@ FaultPoint PointAt(const Reference& reference, std::size_t index, const std::str
   return point;
 }
 
-// A kill at each call that changes a file, from the saves on: a kill at any
-// other call leaves what a kill at the next of these leaves.
-std::vector<FaultPoint> KillPoints(const Reference& reference) {
+// A kill (as a power cut would stop it, but with what was written kept),
+// and a stop signal, at each call that changes a file from the saves on: a
+// signal at any other call leaves what one at the next of these leaves.
+std::vector<FaultPoint> SignalPoints(const Reference& reference) {
   std::vector<FaultPoint> points;
   for (std::size_t i = SavesBegin(reference); i < reference.Calls.size(); ++i) {
-    if (ChangesFiles(reference.Calls[i])) points.push_back(PointAt(reference, i, "signal=KILL"));
+    if (!ChangesFiles(reference.Calls[i])) continue;
+    points.push_back(PointAt(reference, i, "signal=KILL"));
+    points.push_back(PointAt(reference, i, "signal=TERM"));
   }
   return points;
 }
@@ -310,7 +306,8 @@ std::vector<FaultPoint> SaveErrorPoints(const Reference& reference) {
     const TracedCall& call = reference.Calls[i];
     FaultPoint point = PointAt(reference, i, "error=EIO");
     bool fills = CreatesFile(call) || Writes(call);
-    if (IsTemporary(point.Subject) && (fills || Syncs(call) || call.Name == "close" || call.Name.starts_with("rename"))) {
+    if (IsTemporary(point.Subject) &&
+        (fills || Syncs(call) || call.Name == "close" || call.Name.starts_with("rename"))) {
       point.StopsAt = targets.at(CallPath(call));
       point.Output = Output("\n" + StopLine(point.StopsAt) + "\n");
       point.ExitCode = 1;
@@ -416,6 +413,7 @@ std::string ErrorRunProblem(const FaultPoint& point, const RunResult& run, const
 std::string MissedProblem(const FaultPoint& point, const RunResult& run, const std::vector<TracedCall>& calls,
                           const std::string& root) {
   if (point.Fault == "signal=KILL") return run.Signal == SIGKILL ? "" : "was not killed: " + Ending(run);
+  if (point.Fault == "signal=TERM") return run.Signal == SIGTERM ? "" : "was not stopped: " + Ending(run);
   for (const TracedCall& call : calls) {
     if (call.Name != point.Call || call.Occurrence != point.Occurrence) continue;
     if (!Injected(call) || InHost(CallPath(call), root) != point.Subject) return "the fault missed: " + call.Text;
@@ -430,7 +428,10 @@ std::string FaultProblem(const FaultPoint& point, const Reference& reference) {
   TempDir traces;
   RunResult faulty = host.RunTraced(traces.PathOf("trace"), {"trace=" + point.Call, point.Injection()});
   std::string problem = MissedProblem(point, faulty, ReadTrace(traces.PathOf("trace")), host.Root());
-  if (problem.empty() && point.Fault != "signal=KILL") {
+  if (problem.empty() && point.Fault == "signal=TERM" && LeavesTemporary(TakeSnapshot(host.Dir()))) {
+    problem = "left a temporary file";
+  }
+  if (problem.empty() && point.Fault.starts_with("error=")) {
     problem = ErrorRunProblem(point, faulty, TakeSnapshot(host.Dir()), reference);
   }
   if (!problem.empty()) return point.Describe() + ": run 2 " + problem;
@@ -450,9 +451,9 @@ std::vector<std::string> SweepProblems(const std::vector<FaultPoint>& points, co
   return problems;
 }
 
-TEST(CrashWindow, AKillAtAnyStepOfTheSavesLosesNoCallAndCountsNoneTwice) {
-  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to kill the run at a system call";
-  std::vector<FaultPoint> points = KillPoints(TheReference());
+TEST(CrashWindow, AKillOrAStopSignalAtAnyStepOfTheSavesLosesNoCallAndCountsNoneTwice) {
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to signal the run at a system call";
+  std::vector<FaultPoint> points = SignalPoints(TheReference());
   ASSERT_FALSE(points.empty());
   EXPECT_EQ(SweepProblems(points, TheReference()), std::vector<std::string>{});
 }
