@@ -105,7 +105,6 @@ struct Reference {
   Snapshot AfterRunThree;
   std::vector<TracedCall> Calls;  // run 2's
   std::string Root;               // the reference host's path in them
-  std::vector<std::string> Console;
 };
 
 const Reference& TheReference() {
@@ -189,16 +188,15 @@ TEST(CrashWindowReference, TheRunsWithoutAFaultCountEachCallAndFileOnce) {
 struct FaultPoint {
   std::string Call;
   int Occurrence = 0;
-  std::string Fault;    // "signal=KILL", "error=EIO", ...
-  std::string Subject;  // the file or directory the call works on, in the host
-  // For an error: the console output and exit code the run ends with, and
-  // the file it stops at ("" when it gets through): the files it replaced
-  // before that one are as the run without a fault left them, the rest as
-  // they were. A sync of a directory may also fail nothing, or stop the run
-  // at any file of that directory.
+  std::string Fault;      // "signal=KILL", "error=EIO", ...
+  std::string Subject;    // the file or directory the call works on, in the host
+  std::size_t Index = 0;  // of the call in the reference's run 2
+  // For an error: the console output and exit code the run ends with; the
+  // files the reference's run 2 replaced before this call are as it left
+  // them, the rest as they were. A sync of a directory may instead fail
+  // nothing, or stop the run at any file of that directory.
   std::string Output;
   int ExitCode = 0;
-  std::string StopsAt;
   bool AnyFileOfTheDirectory = false;
 
   std::string Injection() const { return "inject=" + Call + ":" + Fault + ":when=" + std::to_string(Occurrence); }
@@ -220,13 +218,14 @@ bool Reads(const TracedCall& call) {
          call.Name == "preadv2";
 }
 bool CreatesFile(const TracedCall& call) { return call.Name == "openat" && Creates(call); }
-bool CreatesOrOpens(const TracedCall& call) { return call.Name == "openat" || call.Name == "open"; }
+bool Opens(const TracedCall& call) { return call.Name == "openat" || call.Name == "open"; }
+bool Renames(const TracedCall& call) { return call.Name.starts_with("rename"); }
 
 // What each temporary file of run 2 became, by its full path.
 std::map<std::string, std::string> TemporaryTargets(const Reference& reference) {
   std::map<std::string, std::string> targets;
   for (const TracedCall& call : reference.Calls) {
-    if (call.Name.starts_with("rename")) targets[CallPath(call)] = InHost(RenameTarget(call), reference.Root);
+    if (Renames(call)) targets[CallPath(call)] = InHost(RenameTarget(call), reference.Root);
   }
   return targets;
 }
@@ -235,7 +234,7 @@ std::map<std::string, std::string> TemporaryTargets(const Reference& reference) 
 std::vector<std::string> ReplacedInOrder(const Reference& reference) {
   std::vector<std::string> files;
   for (const TracedCall& call : reference.Calls) {
-    if (call.Name.starts_with("rename")) files.push_back(InHost(RenameTarget(call), reference.Root));
+    if (Renames(call)) files.push_back(InHost(RenameTarget(call), reference.Root));
   }
   return files;
 }
@@ -280,6 +279,7 @@ FaultPoint PointAt(const Reference& reference, std::size_t index, const std::str
   point.Occurrence = call.Occurrence;
   point.Fault = fault;
   point.Subject = InHost(CallPath(call), reference.Root);
+  point.Index = index;
   return point;
 }
 
@@ -306,10 +306,8 @@ std::vector<FaultPoint> SaveErrorPoints(const Reference& reference) {
     const TracedCall& call = reference.Calls[i];
     FaultPoint point = PointAt(reference, i, "error=EIO");
     bool fills = CreatesFile(call) || Writes(call);
-    if (IsTemporary(point.Subject) &&
-        (fills || Syncs(call) || call.Name == "close" || call.Name.starts_with("rename"))) {
-      point.StopsAt = targets.at(CallPath(call));
-      point.Output = Output("\n" + StopLine(point.StopsAt) + "\n");
+    if (IsTemporary(point.Subject) && (fills || Syncs(call) || call.Name == "close" || Renames(call))) {
+      point.Output = Output("\n" + StopLine(targets.at(CallPath(call))) + "\n");
       point.ExitCode = 1;
     } else if (Syncs(call) && (point.Subject == "DATA" || point.Subject == "BULL")) {
       point.AnyFileOfTheDirectory = true;
@@ -328,7 +326,6 @@ std::vector<FaultPoint> SaveErrorPoints(const Reference& reference) {
 // An I/O error at each read of the log, the statistics file and the record,
 // and at each opening of the log: the run stops with nothing written.
 std::vector<FaultPoint> InputErrorPoints(const Reference& reference) {
-  const std::string first_replaced = ReplacedInOrder(reference).at(0);
   std::vector<FaultPoint> points;
   for (std::size_t i = 0; i < reference.Calls.size(); ++i) {
     FaultPoint point = PointAt(reference, i, "error=EIO");
@@ -345,7 +342,6 @@ std::vector<FaultPoint> InputErrorPoints(const Reference& reference) {
       continue;
     }
     point.Output = PrintedBefore(reference, i) + "\n" + line + DosName(point.Subject) + "\n";
-    point.StopsAt = first_replaced;
     points.push_back(point);
   }
   return points;
@@ -366,12 +362,13 @@ std::string Ending(const RunResult& run) {
   return "ended with exit code " + std::to_string(run.ExitCode) + " and \"" + shown + "\"";
 }
 
-// The files before the run, with those it replaced before `file` (all of
-// them for "") as the run without a fault left them.
-Snapshot ReplacedBefore(const Reference& reference, const std::string& file) {
+// The files before the run, with those it replaced before its call `index`
+// as the run without a fault left them.
+Snapshot ReplacedBefore(const Reference& reference, std::size_t index) {
   Snapshot expected = reference.Before;
-  for (const std::string& replaced : ReplacedInOrder(reference)) {
-    if (replaced == file) break;
+  for (std::size_t i = 0; i < index && i < reference.Calls.size(); ++i) {
+    if (!Renames(reference.Calls[i])) continue;
+    std::string replaced = InHost(RenameTarget(reference.Calls[i]), reference.Root);
     expected[replaced] = reference.AfterRunTwo.at(replaced);
   }
   return expected;
@@ -389,21 +386,19 @@ bool LeavesTemporary(const Snapshot& files) {
 std::string ErrorRunProblem(const FaultPoint& point, const RunResult& run, const Snapshot& after,
                             const Reference& reference) {
   if (point.AnyFileOfTheDirectory) {
-    std::vector<std::string> ends = {""};
+    bool went_on = run.Output == kCompleteRunOutput && run.ExitCode == 0;
+    bool stopped = false;
     for (const std::string& file : ReplacedInOrder(reference)) {
-      if (file.starts_with(point.Subject + "/")) ends.push_back(file);
+      stopped = stopped || (file.starts_with(point.Subject + "/") &&
+                            run.Output == Output("\n" + StopLine(file) + "\n") && run.ExitCode == 1);
     }
-    for (const std::string& file : ends) {
-      bool matches = file.empty() ? run.Output == kCompleteRunOutput && run.ExitCode == 0
-                                  : run.Output == Output("\n" + StopLine(file) + "\n") && run.ExitCode == 1;
-      if (!matches) continue;
-      if (file.empty() && after != ReplacedBefore(reference, "")) return "went on but left other files";
-      return LeavesTemporary(after) ? "left a temporary file" : "";
-    }
-    return Ending(run);
+    if (!went_on && !stopped) return Ending(run);
+    std::vector<std::string> changed =
+        Differences(ReplacedBefore(reference, went_on ? reference.Calls.size() : point.Index), after);
+    return changed.empty() ? "" : "left " + Joined(changed);
   }
   if (run.Output != point.Output || run.ExitCode != point.ExitCode) return Ending(run);
-  std::vector<std::string> changed = Differences(ReplacedBefore(reference, point.StopsAt), after);
+  std::vector<std::string> changed = Differences(ReplacedBefore(reference, point.Index), after);
   return changed.empty() ? "" : "left " + Joined(changed);
 }
 
@@ -485,8 +480,6 @@ std::size_t Find(const Reference& reference, bool (*kind)(const TracedCall&), co
   return reference.Calls.size();
 }
 
-bool Renames(const TracedCall& call) { return call.Name.starts_with("rename"); }
-
 // Where run 2 renamed a temporary file to `file`, and the full path of that
 // temporary file.
 std::size_t RenameTo(const Reference& reference, const std::string& file, std::string& temporary) {
@@ -536,8 +529,8 @@ TEST(CrashWindow, EachFileIsOnTheDiskBeforeItsNameAndTheRecordBeforeTheStatistic
   } else if (Find(reference, Syncs, "BULL", bulletins_synced + 1) != end) {
     broken.push_back("BULL synced more than once");
   }
-  std::size_t log_opened = Find(reference, CreatesOrOpens, "LOGS/QZ.LOG");
-  if (log_opened == end || Find(reference, CreatesOrOpens, "LOGS/QZ.LOG", log_opened + 1) != end) {
+  std::size_t log_opened = Find(reference, Opens, "LOGS/QZ.LOG");
+  if (log_opened == end || Find(reference, Opens, "LOGS/QZ.LOG", log_opened + 1) != end) {
     broken.push_back("the log not opened exactly once");
   }
   EXPECT_EQ(broken, std::vector<std::string>{});
