@@ -136,6 +136,23 @@ TEST(FaultInjection, FullDiskWhileTheStatisticsFileIsWritten) {
   EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
 }
 
+// Room for the new statistics file beside the old, but not for the record
+// too: the record must be saved before the statistics file is replaced, so
+// the run stops at the record with nothing replaced.
+TEST(FaultInjection, FullDiskWhileTheRecordIsWritten) {
+  PreparedHost host(User::kRoot, {"DATA"});
+  std::string why;
+  if (!host.Ready(why)) GTEST_SKIP() << why;
+  host.RunFirstAndGrowLog();
+  host.Disk(0).Fill();
+  host.Disk(0).Free(8192);  // the two pages of 4608 bytes
+  Snapshot before = TakeSnapshot(host.Host());
+  RunResult run = host.Run(kBulletins);
+  EXPECT_EQ(run.Output, kCannotSaveRecord);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+}
+
 TEST(FaultInjection, FullDiskWhileABulletinIsWritten) {
   PreparedHost host(User::kRoot, {"BULL"});
   std::string why;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,16 @@ class SmallDisk {
     int full = errno;
     close(fd);
     ASSERT_EQ(full, ENOSPC);
+  }
+
+  // Gives back the filler's last `bytes` (whole pages), which are then all
+  // that is free.
+  void Free(off_t bytes) const {
+    std::string filler = path_ + "/FILLER";
+    struct stat info {};
+    ASSERT_EQ(stat(filler.c_str(), &info), 0);
+    ASSERT_GE(info.st_size, bytes);
+    ASSERT_EQ(truncate(filler.c_str(), info.st_size - bytes), 0);
   }
 
  private:
