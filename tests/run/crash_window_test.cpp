@@ -15,6 +15,7 @@
 // that depends on the C library is written down here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -519,10 +520,10 @@ TEST(CrashWindow, EachFileIsOnTheDiskBeforeItsNameAndTheRecordBeforeTheStatistic
   std::size_t record = RenameTo(reference, kRecord, ignored);
   std::size_t stats = RenameTo(reference, "DATA/QZLOGDTA.1", ignored);
   if (record == end || stats == end) broken.push_back("the record or the statistics file not replaced");
-  if (Find(reference, Syncs, "DATA", std::min(record, end)) >= stats) {
+  if (Find(reference, Syncs, "DATA", record) >= stats) {
     broken.push_back("the statistics file replaced before the record's name was synced");
   }
-  if (Find(reference, Syncs, "DATA", std::min(stats, end)) == end) broken.push_back("DATA not synced at the end");
+  if (Find(reference, Syncs, "DATA", stats) == end) broken.push_back("DATA not synced at the end");
   std::size_t bulletins_synced = Find(reference, Syncs, "BULL");
   if (bulletins_synced < last_bulletin || bulletins_synced == end) {
     broken.push_back("BULL not synced after its last rename");
