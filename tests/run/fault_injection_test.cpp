@@ -104,8 +104,7 @@ TEST(FaultInjection, UnreadableOrWriteProtectedFilesForAnUnprivilegedUser) {
       {"statistics file write-protected",
        [](const TempDir& host) { Chmod(host, "DATA/QZLOGDTA.1", P::owner_read | P::group_read | P::others_read); },
        kCannotSave, 1, &kNothing},
-      {"resume record write-protected: the run stops before the statistics file is replaced, and the old "
-       "statistics file and record, which fit each other, stay",
+      {"resume record write-protected: the run stops before the statistics file is replaced",
        [](const TempDir& host) { Chmod(host, "DATA/QZLOGPOS.1", P::owner_read | P::group_read | P::others_read); },
        kCannotSaveRecord, 1, &kNothing},
       {"BulletinDir unreadable", [](const TempDir& host) { Chmod(host, "BULL", P::none); }, kCannotWrite3, 1, &kStats},
