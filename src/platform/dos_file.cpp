@@ -229,12 +229,17 @@ std::optional<std::string> ResolveDosPath(std::string_view dos_path) {
   return base;
 }
 
+// A FIFO, a device or a socket is looked at and never opened, so that no open
+// waits for a writer or wakes a device (a modem line, say). One swapped in
+// between the look and the open cannot hold the open up either (O_NONBLOCK),
+// and the look at the open file turns it down. For a regular file O_NONBLOCK
+// changes nothing.
 std::optional<InputFile> InputFile::Open(std::string_view dos_path) {
   std::optional<std::string> path = ResolveDosPath(dos_path);
-  if (!path) return std::nullopt;
-  FileDescriptor fd(open(path->c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
-  if (!fd.IsOpen() || fstat(fd.Get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+  if (!path || stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  FileDescriptor fd(open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.IsOpen() || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return InputFile(std::move(fd), dos_path);
 }
 

@@ -75,7 +75,9 @@ KeptFile OpenKeptFile(std::string_view dos_path, int access);
 // "Unable to read file: " and the DOS name.
 class InputFile : public ByteSource {
  public:
-  // Opens for reading; nothing when the file cannot be reached or opened.
+  // Opens for reading; nothing when the file cannot be reached or opened, or
+  // is no regular file (a directory, a FIFO, a device, a socket, or a link to
+  // one): such a file is never opened, so the open cannot block.
   static std::optional<InputFile> Open(std::string_view dos_path);
 
   // Opens for reading and writing a file the tool keeps and later replaces,

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -503,6 +504,13 @@ TEST(HostileDirectory, ARunTakesItsLocksInTheOrderOfTheLockFilesInodes) {
   }
 }
 
+// A run started in the background must end by itself, and soon: a run held
+// up waits a minute for its locks. It is killed if it does not.
+RunResult FinishPromptly(StartedCommand& run) {
+  EXPECT_TRUE(PollUntil([&] { return !run.Running(); })) << "the run was held up";
+  return run.Finish(1s);
+}
+
 // A lock any account that may look into a directory can take (one on the
 // directory itself, or a shared lock on a file it may read) must not hold up
 // a run: only those who may write the directory may open its lock file.
@@ -573,6 +581,69 @@ TEST(HostileDirectory, ALockFileMayBeOpenedByThoseWhoMayWriteItsDirectory) {
     EXPECT_EQ(lock.st_mode & 07777, c.LockFile);
     EXPECT_EQ(lock.st_uid, kNobody);
     EXPECT_EQ(lock.st_gid, kNobody);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// What stands in the place of QZ.CNF or the log
+
+// A FIFO, a device or a socket there, or a link to one, is a file that cannot
+// be opened, as a missing one is; no open waits on it, so the run ends at
+// once (for the log, it holds its locks by then).
+TEST(HostileDirectory, AFifoOrADeviceInThePlaceOfQzCnfOrTheLogIsAFileThatCannotBeOpened) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  struct Case {
+    const char* Name;
+    const char* File;
+    void (*Plant)(const TempDir& host, const std::string& path);
+  };
+  const Case cases[] = {
+      {"a FIFO as the log", "LOGS/QZ.LOG",
+       [](const TempDir& host, const std::string& path) {
+         DoAsNobody(host, {"/usr/bin/mkfifo", path});
+       }},
+      {"a FIFO as QZ.CNF", "QZ.CNF",
+       [](const TempDir& host, const std::string& path) {
+         DoAsNobody(host, {"/usr/bin/mkfifo", path});
+       }},
+      {"a link to /dev/zero as the log", "LOGS/QZ.LOG",
+       [](const TempDir& host, const std::string& path) {
+         DoAsNobody(host, {"/bin/ln", "-s", "/dev/zero", path});
+       }},
+      {"a link to /dev/zero as QZ.CNF", "QZ.CNF",
+       [](const TempDir& host, const std::string& path) {
+         DoAsNobody(host, {"/bin/ln", "-s", "/dev/zero", path});
+       }},
+      {"a link to a FIFO as the log", "LOGS/QZ.LOG",
+       [](const TempDir& host, const std::string& path) {
+         DoAsNobody(host, {"/usr/bin/mkfifo", host.PathOf("BULL/pipe")});
+         DoAsNobody(host, {"/bin/ln", "-s", host.PathOf("BULL/pipe"), path});
+       }},
+      {"a device as the log", "LOGS/QZ.LOG",
+       [](const TempDir&, const std::string& path) {
+         ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PreparedHost host(User::kRoot);
+    host.RunFirstAndGrowLog();
+    OpenToOthers(host.Host());
+    chmod(host.Host().PathOf("LOGS").c_str(), 0777);
+    const std::string path = host.Host().PathOf(c.File);
+    DoAsNobody(host.Host(), {"/bin/rm", path});
+    c.Plant(host.Host(), path);
+    Snapshot before = TakeSnapshot(host.Host());
+    StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host.Host()), host.Host().Path());
+    RunResult done = FinishPromptly(run);
+    std::string host_dir = host.Host().Path();
+    std::transform(host_dir.begin(), host_dir.end(), host_dir.begin(), [](char ch) { return std::toupper(ch); });
+    EXPECT_EQ(done.Output, std::string(c.File) == "QZ.CNF"
+                               ? "QZLOG Analyser v4.11\n\n[CNF10] Cannot open file: " + host_dir + "\\QZ.CNF\n"
+                               : "QZLOG Analyser v4.11\nScanning LOG file. Please wait...\n\n[CNF10] Cannot open "
+                                 "file: LOGS\\QZ.LOG\n");
+    EXPECT_EQ(done.ExitCode, 0);
+    EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
   }
 }
 
