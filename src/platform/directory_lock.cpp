@@ -9,7 +9,6 @@
 #include <optional>
 #include <thread>
 
-#include "platform/dos_file.h"
 #include "platform/temporary_file.h"
 
 namespace qz {
@@ -19,63 +18,119 @@ namespace {
 // waits for none pays nothing for it.
 constexpr std::chrono::milliseconds kRetryInterval{10};
 
-// The lock file may be opened by exactly the classes of accounts that may
-// write the directory (in a sticky directory, by its owner alone), and by no
-// one else: a read lock, which any reader could take, would hold up a run.
-mode_t LockFileMode(const struct stat& directory) {
-  if (directory.st_mode & S_ISVTX) return 0600;
-  mode_t mode = 0600;
-  if (directory.st_mode & S_IWGRP) mode |= 0060;
-  if (directory.st_mode & S_IWOTH) mode |= 0006;
-  return mode;
+constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The permission bits that let only accounts that may write the directory
+// open the lock file: the group's only when the file's group is the
+// directory's.
+mode_t WritersBits(const struct stat& directory, gid_t file_group) {
+  mode_t bits = 0600;
+  if ((directory.st_mode & S_IWGRP) && file_group == directory.st_gid) bits |= 0060;
+  if (directory.st_mode & S_IWOTH) bits |= 0006;
+  return bits;
+}
+
+// A new lock file may be opened by exactly the classes of accounts that may
+// write the directory, and in a sticky directory by its owner alone.
+mode_t NewLockFileMode(const struct stat& directory, gid_t file_group) {
+  return (directory.st_mode & S_ISVTX) ? 0600 : WritersBits(directory, file_group);
 }
 
 // A new lock file belongs to the directory's owner and group, so that a run
 // as root leaves it to the board's user (root may set both; another user
 // sets the group where it is one of theirs).
-void GiveToDirectoryOwner(int lock_file, int directory) {
-  struct stat owner {};
-  if (fstat(directory, &owner) != 0) return;
-  if (fchown(lock_file, owner.st_uid, owner.st_gid) != 0) (void)fchown(lock_file, static_cast<uid_t>(-1), owner.st_gid);
-  (void)fchmod(lock_file, LockFileMode(owner));
+void GiveToDirectoryOwner(int lock_file, const struct stat& directory) {
+  if (fchown(lock_file, directory.st_uid, directory.st_gid) != 0) {
+    (void)fchown(lock_file, static_cast<uid_t>(-1), directory.st_gid);
+  }
+  struct stat made {};
+  if (fstat(lock_file, &made) == 0) (void)fchmod(lock_file, NewLockFileMode(directory, made.st_gid));
+}
+
+// Whether only accounts that may write the directory can open the lock file.
+// Its owner may change its mode at will, so the owner must be one of them:
+// root, the directory's owner, this run's own user, or anyone where anyone
+// may write the directory.
+bool OpensOnlyToWriters(const struct stat& file, const struct stat& directory) {
+  bool owner_writes = file.st_uid == 0 || file.st_uid == directory.st_uid || file.st_uid == geteuid() ||
+                      (directory.st_mode & S_IWOTH) != 0;
+  return owner_writes && (file.st_mode & 07777 & ~WritersBits(directory, file.st_gid)) == 0;
+}
+
+// The lock file as its name finds it, looked at and not opened, so that no
+// FIFO or device is: only a regular file will do.
+bool LookAtLockFile(const PlacedFile& place, struct stat& found) {
+  return fstatat(place.Directory.Get(), place.Name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode);
+}
+
+// Puts a new lock file, made as a missing one is, in the place of one that
+// lets others open it; false when this run may not.
+bool ReplaceLockFile(const PlacedFile& place, const struct stat& directory) {
+  std::optional<TemporaryFile> fresh = TemporaryFile::Create(place.Directory.Get(), 0600);
+  if (!fresh) return false;
+  GiveToDirectoryOwner(fresh->Fd(), directory);
+  return fresh->Close() && fresh->RenameTo(place.Name);
+}
+
+// Makes sure only those who may write the directory can open the lock file
+// `found` names, replacing it when need be; `found` then names the new one.
+bool OnlyWritersMayOpen(const PlacedFile& place, const struct stat& directory, struct stat& found) {
+  if (OpensOnlyToWriters(found, directory)) return true;
+  return ReplaceLockFile(place, directory) && LookAtLockFile(place, found) && OpensOnlyToWriters(found, directory);
 }
 
 enum class LockFileState { kOpened, kNothingToGuard, kRefused };
 
-// Opens the lock file for writing, creating it when missing; a file that is
-// there is looked at before it is opened, so that no FIFO or device is.
+// Opens the lock file for writing, creating it when missing.
 LockFileState OpenLockFile(const PlacedFile& place, FileDescriptor& lock_file) {
   int directory = place.Directory.Get();
   const char* name = place.Name.c_str();
-  constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  struct stat owner {};
+  if (fstat(directory, &owner) != 0) return LockFileState::kRefused;
   if (!place.Exists) {
     lock_file = FileDescriptor(openat(directory, name, kOpenFlags | O_CREAT | O_EXCL, 0600));
     if (lock_file.IsOpen()) {
-      GiveToDirectoryOwner(lock_file.Get(), directory);
+      GiveToDirectoryOwner(lock_file.Get(), owner);
       return LockFileState::kOpened;
     }
     if (errno != EEXIST) return LockFileState::kNothingToGuard;  // the directory takes no new file
   }
   struct stat found {};
-  if (fstatat(directory, name, &found, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(found.st_mode)) {
-    return LockFileState::kRefused;
-  }
+  if (!LookAtLockFile(place, found) || !OnlyWritersMayOpen(place, owner, found)) return LockFileState::kRefused;
   lock_file = FileDescriptor(openat(directory, name, kOpenFlags));
   struct stat opened {};
-  if (!lock_file.IsOpen() || fstat(lock_file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+  if (!lock_file.IsOpen() || fstat(lock_file.Get(), &opened) != 0 || opened.st_dev != found.st_dev ||
+      opened.st_ino != found.st_ino) {
     lock_file = FileDescriptor();
     return LockFileState::kRefused;
   }
   return LockFileState::kOpened;
 }
 
-// A lock file the walk could not reach: when its name is there (a link that
-// may not be followed, or one that leads nowhere) it is refused; otherwise
-// the directory cannot be searched, so this run cannot write there either.
+// A lock file the walk could not reach: when a name that finds it is there
+// (a link that may not be followed or that leads nowhere, under any mix of
+// capitals) it is refused; otherwise the directory cannot be searched, so
+// this run cannot write there either.
 LockFileState UnreachedLockFile(int directory, std::string_view lock_name) {
+  return HasDosEntry(directory, lock_name) ? LockFileState::kRefused : LockFileState::kNothingToGuard;
+}
+
+// Opens the guard's lock file and notes which file it is; the lock file is
+// left closed when it was refused.
+LockFileState OpenGuard(DirectoryGuard& guard) {
+  LockFileState state = OpenLockFile(guard.Place, guard.LockFile);
+  struct stat info {};
+  if (state == LockFileState::kOpened && fstat(guard.LockFile.Get(), &info) == 0) {
+    guard.Device = info.st_dev;
+    guard.Inode = info.st_ino;
+  }
+  return state;
+}
+
+// Whether the lock file's name still leads to the file the guard locked.
+bool StillInPlace(const DirectoryGuard& guard) {
   struct stat entry {};
-  bool there = fstatat(directory, std::string(lock_name).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
-  return there ? LockFileState::kRefused : LockFileState::kNothingToGuard;
+  return LookAtLockFile(guard.Place, entry) && entry.st_dev == guard.Device && entry.st_ino == guard.Inode;
 }
 
 enum class Attempt { kLocked, kHeldByAnother, kNotSupported };
@@ -87,9 +142,27 @@ Attempt TryLock(int fd) {
   for (;;) {
     if (fcntl(fd, F_OFD_SETLK, &whole_file) == 0) return Attempt::kLocked;
     if (errno == EAGAIN || errno == EACCES) return Attempt::kHeldByAnother;
-    // A file system without such locks: the run goes on unguarded rather
-    // than never again.
     if (errno != EINTR) return Attempt::kNotSupported;
+  }
+}
+
+// Takes the guard's lock, waiting until the deadline while another process
+// holds it; kHeldByAnother too for a refused lock file. A lock file another
+// run replaced meanwhile is given up for the one now in its place (closing it
+// drops its lock).
+Attempt TakeLock(DirectoryGuard& guard, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (!guard.LockFile.IsOpen()) return Attempt::kHeldByAnother;
+    Attempt attempt = TryLock(guard.LockFile.Get());
+    if (attempt == Attempt::kNotSupported || (attempt == Attempt::kLocked && StillInPlace(guard))) return attempt;
+    if (std::chrono::steady_clock::now() >= deadline) return Attempt::kHeldByAnother;
+    if (attempt == Attempt::kLocked) {
+      guard.Place.Exists = false;  // made anew should it have gone
+      guard.LockFile = FileDescriptor();
+      (void)OpenGuard(guard);
+    } else {
+      std::this_thread::sleep_for(kRetryInterval);
+    }
   }
 }
 
@@ -101,38 +174,43 @@ void DirectoryLocks::Add(std::string_view dos_directory, std::string_view lock_n
   std::string lock_path(dos_directory);
   lock_path += lock_name;
   std::optional<PlacedFile> place = PlaceDosPath(lock_path);
-  Guard guard{std::move(directory), FileDescriptor()};
-  LockFileState state =
-      place ? OpenLockFile(*place, guard.LockFile) : UnreachedLockFile(guard.Directory.Get(), lock_name);
+  DirectoryGuard guard;
+  guard.DosDirectory = dos_directory;
+  guard.Directory = std::move(directory);
+  LockFileState state = LockFileState::kRefused;
+  if (place) {
+    guard.Place = std::move(*place);
+    state = OpenGuard(guard);
+  } else {
+    state = UnreachedLockFile(guard.Directory.Get(), lock_name);
+  }
   if (state == LockFileState::kNothingToGuard) return;
-  struct stat info {};
-  if (state == LockFileState::kOpened && fstat(guard.LockFile.Get(), &info) == 0) {
-    for (const Guard& known : guards_) {
-      if (known.LockFile.IsOpen() && known.Device == info.st_dev && known.Inode == info.st_ino) return;
+  for (const DirectoryGuard& known : guards_) {
+    if (guard.LockFile.IsOpen() && known.LockFile.IsOpen() && known.Device == guard.Device &&
+        known.Inode == guard.Inode) {
+      return;
     }
-    guard.Device = info.st_dev;
-    guard.Inode = info.st_ino;
   }
   guards_.push_back(std::move(guard));
 }
 
 bool DirectoryLocks::LockAll(std::chrono::milliseconds wait) {
-  std::sort(guards_.begin(), guards_.end(), [](const Guard& a, const Guard& b) {
-    return a.Device != b.Device ? a.Device < b.Device : a.Inode < b.Inode;
+  std::vector<DirectoryGuard*> order;
+  for (DirectoryGuard& guard : guards_) order.push_back(&guard);
+  std::sort(order.begin(), order.end(), [](const DirectoryGuard* a, const DirectoryGuard* b) {
+    return a->Device != b->Device ? a->Device < b->Device : a->Inode < b->Inode;
   });
   auto deadline = std::chrono::steady_clock::now() + wait;
-  for (const Guard& guard : guards_) {
-    if (!guard.LockFile.IsOpen()) return false;
-    while (TryLock(guard.LockFile.Get()) == Attempt::kHeldByAnother) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(kRetryInterval);
-    }
+  for (DirectoryGuard* guard : order) {
+    // A file system without such locks: the run goes on unguarded rather
+    // than never again.
+    if (TakeLock(*guard, deadline) == Attempt::kHeldByAnother) return false;
   }
   return true;
 }
 
 void DirectoryLocks::RemoveLeftoverTemporaries() const {
-  for (const Guard& guard : guards_) qz::RemoveLeftoverTemporaries(guard.Directory.Get());
+  for (const DirectoryGuard& guard : guards_) qz::RemoveLeftoverTemporaries(guard.Directory.Get());
 }
 
 }  // namespace qz

@@ -3,13 +3,18 @@
 // loading what the earlier one saved.
 //
 // Each lock is a write lock (an open-file-description lock, fcntl
-// F_OFD_SETLK) on a small empty lock file in the directory it guards. A write
-// lock needs the file open for writing, and the file is created so that only
-// the accounts that may write the directory may open it at all, so an account
-// that can merely look into the directory can neither hold up nor bypass a
-// run. (A lock on the directory itself would not do: anyone who may list a
-// directory may lock it.) The system drops the locks when the process ends,
-// however it ends.
+// F_OFD_SETLK) on a small empty lock file in the directory it guards. Any
+// lock another account can take on the file holds a run up, a read lock from
+// a read-only descriptor included, so the lock file may be opened only by
+// the accounts that may write the directory: a new one is made so, and one
+// that lets others open it (left from a time the directory was open to more
+// accounts, or restored from a backup) is replaced by a new one before it is
+// locked. A descriptor someone opened on the old file then locks nothing a
+// run looks at. (A lock on the directory itself would not do: anyone who may
+// list a directory may lock it.) A run that has taken a lock checks that the
+// lock file's name still leads to the file it locked, since another run may
+// have just replaced it, and else takes the new one. The system drops the
+// locks when the process ends, however it ends.
 #pragma once
 
 #include <sys/types.h>
@@ -19,9 +24,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_file.h"
 #include "platform/file_descriptor.h"
 
 namespace qz {
+
+// One directory to guard and its lock file.
+struct DirectoryGuard {
+  std::string DosDirectory;  // as the configuration names it
+  FileDescriptor Directory;  // names the guarded directory
+  PlacedFile Place;          // where the lock file lies, found as the tool's own files are
+  FileDescriptor LockFile;   // not open: the lock file was refused
+  dev_t Device = 0;          // the lock file's
+  ino_t Inode = 0;
+  bool Unguarded = false;  // its file system refused the lock
+};
 
 class DirectoryLocks {
  public:
@@ -29,8 +46,9 @@ class DirectoryLocks {
   // found as the tool's own files are), created when missing. A directory
   // that cannot be reached, or in which no file can be created, is left out:
   // nothing can be written there, so there is nothing to guard. A lock file
-  // that exists but cannot be opened for writing, is no regular file or lies
-  // behind a link that may not be followed makes LockAll fail.
+  // that exists but cannot be opened for writing, is no regular file, lies
+  // behind a link that may not be followed (under any mix of capitals), or
+  // lets others open it and cannot be replaced, makes LockAll fail.
   void Add(std::string_view dos_directory, std::string_view lock_name);
 
   // Locks every lock file added, once each, in the order of their device and
@@ -44,13 +62,7 @@ class DirectoryLocks {
   void RemoveLeftoverTemporaries() const;
 
  private:
-  struct Guard {
-    FileDescriptor Directory;  // names the guarded directory
-    FileDescriptor LockFile;   // not open: the lock file was refused
-    dev_t Device = 0;          // the lock file's
-    ino_t Inode = 0;
-  };
-  std::vector<Guard> guards_;
+  std::vector<DirectoryGuard> guards_;
 };
 
 }  // namespace qz

@@ -314,6 +314,11 @@ std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
   return place;
 }
 
+bool HasDosEntry(int directory, std::string_view name) {
+  struct stat entry {};
+  return fstatat(directory, MatchName(directory, name).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 FileDescriptor OpenDosDirectory(std::string_view dos_path) {
   std::optional<PlacedFile> place = PlaceDosPath(dos_path);
   if (!place || !place->Exists) return FileDescriptor();

@@ -48,6 +48,11 @@ struct PlacedFile {
 };
 std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path);
 
+// Whether the open directory `directory` holds an entry that the DOS name
+// `name` finds (its exact name, or a case variant), whatever the entry is: a
+// link counts, unfollowed, whether or not it may be followed.
+bool HasDosEntry(int directory, std::string_view name);
+
 // The directory a DOS path names, by the link rule: a descriptor that names it
 // (for the *at calls); not open when it cannot be reached.
 FileDescriptor OpenDosDirectory(std::string_view dos_path);

@@ -5,6 +5,7 @@
 // console text and exit code, and with every file outside the run's own
 // byte-identical to before.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -504,6 +506,82 @@ TEST(HostileDirectory, ARunTakesItsLocksInTheOrderOfTheLockFilesInodes) {
   }
 }
 
+// The lock calls there are, each as another account may try it.
+enum class LockKind { kOfdWrite, kOfdRead, kProcessWrite, kProcessRead, kFlockExclusive, kFlockShared };
+
+const char* NameOf(LockKind kind) {
+  switch (kind) {
+    case LockKind::kOfdWrite:
+      return "F_OFD_SETLK write lock";
+    case LockKind::kOfdRead:
+      return "F_OFD_SETLK read lock";
+    case LockKind::kProcessWrite:
+      return "F_SETLK write lock";
+    case LockKind::kProcessRead:
+      return "F_SETLK read lock";
+    case LockKind::kFlockExclusive:
+      return "flock LOCK_EX";
+    case LockKind::kFlockShared:
+      return "flock LOCK_SH";
+  }
+  return "";
+}
+
+bool TakeLockOfKind(int fd, LockKind kind) {
+  if (kind == LockKind::kFlockExclusive || kind == LockKind::kFlockShared) {
+    return flock(fd, (kind == LockKind::kFlockExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+  }
+  struct flock whole_file {};
+  whole_file.l_type = kind == LockKind::kOfdWrite || kind == LockKind::kProcessWrite ? F_WRLCK : F_RDLCK;
+  whole_file.l_whence = SEEK_SET;
+  bool ofd = kind == LockKind::kOfdWrite || kind == LockKind::kOfdRead;
+  return fcntl(fd, ofd ? F_OFD_SETLK : F_SETLK, &whole_file) == 0;
+}
+
+// A process of nobody that opens each path as far as nobody may (for reading
+// and writing, else for reading) and takes a lock of one kind on each, held
+// until the object goes. It is forked rather than started, so that it can
+// try every lock call there is; it only makes system calls.
+class LocksOfNobody {
+ public:
+  LocksOfNobody(const std::vector<std::string>& paths, LockKind kind) {
+    std::vector<const char*> names;
+    for (const std::string& path : paths) names.push_back(path.c_str());
+    int report[2];
+    EXPECT_EQ(pipe2(report, O_CLOEXEC), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(1);
+      std::uint32_t taken = 0;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        int fd = open(names[i], O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) fd = open(names[i], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 && TakeLockOfKind(fd, kind)) taken |= 1u << i;
+      }
+      if (write(report[1], &taken, sizeof taken) != sizeof taken) _exit(1);
+      pause();
+      _exit(0);
+    }
+    close(report[1]);
+    EXPECT_EQ(read(report[0], &taken_, sizeof taken_), static_cast<ssize_t>(sizeof taken_)) << "nobody failed";
+    close(report[0]);
+  }
+  ~LocksOfNobody() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  LocksOfNobody(const LocksOfNobody&) = delete;
+  LocksOfNobody& operator=(const LocksOfNobody&) = delete;
+
+  // Bit i is set when the lock on the i-th path was taken.
+  std::uint32_t Taken() const { return taken_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::uint32_t taken_ = 0;
+};
+
 // A run started in the background must end by itself, and soon: a run held
 // up waits a minute for its locks. It is killed if it does not.
 RunResult FinishPromptly(StartedCommand& run) {
@@ -511,26 +589,57 @@ RunResult FinishPromptly(StartedCommand& run) {
   return run.Finish(1s);
 }
 
-// A lock any account that may look into a directory can take (one on the
-// directory itself, or a shared lock on a file it may read) must not hold up
-// a run: only those who may write the directory may open its lock file.
+// An account that may only look into the directories opens what it may there
+// (the directories for reading; the lock files as their mode lets it: as a
+// run made them, as left from a time the directories were open to all, or
+// as restored from a backup) and takes every lock those descriptors allow,
+// one kind at a time. No run waits for it.
 TEST(HostileDirectory, AnotherUserWhoMayOnlyReadTheDirectoriesCannotHoldUpARun) {
-  if (!CanRunAsNobody() || access("/usr/bin/flock", X_OK) != 0) GTEST_SKIP() << "needs root, setpriv and flock";
-  PreparedHost host(User::kRoot);
-  host.RunFirstAndGrowLog();
-  chmod(host.Host().Path().c_str(), 0755);
-  std::vector<std::unique_ptr<StartedCommand>> holders;
-  for (const char* held : {"DATA", "BULL", kDataLock, kBulletinLock}) {
-    holders.push_back(std::make_unique<StartedCommand>(
-        AsNobody({"/usr/bin/flock", "--exclusive", "--nonblock", host.Host().PathOf(held), "/bin/sleep", "90"}),
-        std::map<std::string, std::string>{}, host.Host().Path()));
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  struct LockFiles {
+    mode_t Mode;
+    uid_t Owner;
+    bool Readable;  // by nobody
+    bool Writable;
+  };
+  const LockFiles lock_files[] = {
+      {0600, 0, false, false},      // as a run makes them
+      {0666, 0, true, true},        // left from a time the directories were 0777
+      {0644, 0, true, false},       // restored from a backup
+      {0600, kNobody, true, true},  // made by nobody then, who may open its own file
+  };
+  const LockKind kinds[] = {LockKind::kOfdWrite,    LockKind::kOfdRead,        LockKind::kProcessWrite,
+                            LockKind::kProcessRead, LockKind::kFlockExclusive, LockKind::kFlockShared};
+  for (const LockFiles& files : lock_files) {
+    for (LockKind kind : kinds) {
+      std::ostringstream trace;
+      trace << std::oct << files.Mode << std::dec << " of " << files.Owner << ", " << NameOf(kind);
+      SCOPED_TRACE(trace.str());
+      PreparedHost host(User::kRoot);
+      host.RunFirstAndGrowLog();
+      for (const char* directory : {"", "DATA", "BULL"}) chmod(host.Host().PathOf(directory).c_str(), 0755);
+      for (const char* lock : {kDataLock, kBulletinLock}) {
+        ASSERT_EQ(chown(host.Host().PathOf(lock).c_str(), files.Owner, files.Owner), 0);
+        chmod(host.Host().PathOf(lock).c_str(), files.Mode);
+      }
+      LocksOfNobody nobody({host.Host().PathOf(kDataLock), host.Host().PathOf(kBulletinLock),
+                            host.Host().PathOf("DATA"), host.Host().PathOf("BULL")},
+                           kind);
+      // Every lock call takes a lock through a descriptor open for writing;
+      // through one open for reading only, fcntl takes no write lock.
+      bool write_lock = kind == LockKind::kOfdWrite || kind == LockKind::kProcessWrite;
+      bool lock_files_taken = files.Writable || (files.Readable && !write_lock);
+      EXPECT_EQ(nobody.Taken() & 3u, lock_files_taken ? 3u : 0u) << "what nobody could lock";
+      StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host.Host()), host.Host().Path());
+      RunResult done = FinishPromptly(run);
+      EXPECT_EQ(done.Output, kCompleteRunOutput);
+      EXPECT_EQ(done.ExitCode, 0);
+      for (const char* lock : {kDataLock, kBulletinLock}) {
+        EXPECT_EQ(ModeOf(host.Host().PathOf(lock)), 0600u) << lock;
+        EXPECT_EQ(OwnerOf(host.Host().PathOf(lock)), 0u) << lock;
+      }
+    }
   }
-  std::this_thread::sleep_for(300ms);
-  auto start = std::chrono::steady_clock::now();
-  RunResult run = RunInHost(host.Host(), kBulletins);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
-  EXPECT_EQ(run.Output, kCompleteRunOutput);
-  EXPECT_EQ(run.ExitCode, 0);
 }
 
 // A lock file another user swapped for a link, or for a FIFO, is never used
@@ -581,6 +690,72 @@ TEST(HostileDirectory, ALockFileMayBeOpenedByThoseWhoMayWriteItsDirectory) {
     EXPECT_EQ(lock.st_mode & 07777, c.LockFile);
     EXPECT_EQ(lock.st_uid, kNobody);
     EXPECT_EQ(lock.st_gid, kNobody);
+  }
+}
+
+// While a run waits for its lock, another run puts a new lock file in the
+// place of the one waited for (as a run does with one that let others open
+// it) and holds that: once the old one is free the run takes the new one,
+// and waits for it, instead of going on beside the other run.
+TEST(HostileDirectory, ARunWhoseLockFileIsReplacedWhileItWaitsTakesTheNewOne) {
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  const std::string lock = host.Host().PathOf(kDataLock);
+  HeldLock old_file(lock);
+  StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host.Host()), host.Host().Path());
+  WaitUntilItWaitsFor(run.Pid(), lock);
+  HeldLock new_file(host.Host().PathOf("DATA/NEWLOCK"));
+  fs::rename(host.Host().PathOf("DATA/NEWLOCK"), lock);
+  old_file.Release();
+  WaitUntilItWaitsFor(run.Pid(), lock);
+  EXPECT_TRUE(run.Running()) << "did not wait for the new lock file";
+  AppendToLog(host.Host(), kThirdDay);  // the other run's call
+  new_file.Release();
+  RunResult done = run.Finish();
+  EXPECT_EQ(done.Output, kCompleteRunOutput);
+  EXPECT_EQ(done.ExitCode, 0);
+  EXPECT_EQ(TakeSnapshot(host.Host()).at("DATA/QZLOGDTA.1"), ReferenceRun(kBulletins, true).at("DATA/QZLOGDTA.1"));
+}
+
+// Before any lock file exists another user plants a name that the case-blind
+// lookup finds first: a link (which may not be followed) or something else
+// that is no regular file. The run stops rather than go on unguarded, as for
+// a link of the exact name; only the other directory's lock file may be new.
+TEST(HostileDirectory, ANamePlantedUnderAnyMixOfCapitalsNeverLeavesARunUnguarded) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  struct Case {
+    const char* Planted;
+    const char* Command;  // what nobody plants it with, the name last
+    const char* OtherLock;
+  };
+  const Case cases[] = {
+      {"DATA/qzloglck.1", "ln -s SECRET", kBulletinLock},  {"DATA/QzLogLck.1", "ln -s SECRET", kBulletinLock},
+      {"DATA/qzloglck.1", "ln -s MISSING", kBulletinLock}, {"DATA/qzloglck.1", "mkfifo", kBulletinLock},
+      {"BULL/qzloglck.bul", "ln -s SECRET", kDataLock},    {"BULL/QZLOGLCK.bul", "ln -s SECRET", kDataLock},
+      {"BULL/qZLOGLCK.BUL", "ln -s MISSING", kDataLock},   {"BULL/qzloglck.bul", "mkdir", kDataLock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Command) + " " + c.Planted);
+    PreparedHost host(User::kRoot);
+    host.RunFirstAndGrowLog();
+    OpenToOthers(host.Host());
+    Vault vault;
+    for (const char* lock : {kDataLock, kBulletinLock}) fs::remove(host.Host().PathOf(lock));
+    std::vector<std::string> command = {"/bin/sh", "-c", std::string(c.Command) + " \"$0\"",
+                                        host.Host().PathOf(c.Planted)};
+    std::string& words = command[2];
+    if (auto at = words.find("SECRET"); at != std::string::npos) words.replace(at, 6, vault.dir.PathOf("secret"));
+    if (auto at = words.find("MISSING"); at != std::string::npos) words.replace(at, 7, vault.dir.PathOf("none"));
+    DoAsNobody(host.Host(), command);
+    Snapshot before = TakeSnapshot(host.Host());
+    Snapshot vault_before = TakeSnapshot(vault.dir);
+    RunResult run = host.Run(kBulletins);
+    EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\n\nUnable to lock datafile: DATA\\QZLOGDTA.1\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    Snapshot after = TakeSnapshot(host.Host());
+    after.erase(c.OtherLock);
+    EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
+    EXPECT_EQ(Differences(vault_before, TakeSnapshot(vault.dir)), std::vector<std::string>{});
   }
 }
 
