@@ -194,7 +194,7 @@ void DirectoryLocks::Add(std::string_view dos_directory, std::string_view lock_n
   guards_.push_back(std::move(guard));
 }
 
-bool DirectoryLocks::LockAll(std::chrono::milliseconds wait) {
+bool DirectoryLocks::LockAll(std::chrono::milliseconds wait, std::vector<std::string>& unguarded) {
   std::vector<DirectoryGuard*> order;
   for (DirectoryGuard& guard : guards_) order.push_back(&guard);
   std::sort(order.begin(), order.end(), [](const DirectoryGuard* a, const DirectoryGuard* b) {
@@ -202,9 +202,16 @@ bool DirectoryLocks::LockAll(std::chrono::milliseconds wait) {
   });
   auto deadline = std::chrono::steady_clock::now() + wait;
   for (DirectoryGuard* guard : order) {
-    // A file system without such locks: the run goes on unguarded rather
-    // than never again.
-    if (TakeLock(*guard, deadline) == Attempt::kHeldByAnother) return false;
+    Attempt taken = TakeLock(*guard, deadline);
+    if (taken == Attempt::kHeldByAnother) return false;
+    guard->Unguarded = taken == Attempt::kNotSupported;
+  }
+  // A file system without such locks (some network file systems): the run
+  // goes on unguarded, and says so, rather than never again.
+  for (const DirectoryGuard& guard : guards_) {
+    if (guard.Unguarded && std::find(unguarded.begin(), unguarded.end(), guard.DosDirectory) == unguarded.end()) {
+      unguarded.push_back(guard.DosDirectory);
+    }
   }
   return true;
 }

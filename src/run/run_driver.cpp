@@ -3,6 +3,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_recipe.h"
 #include "config/config_error.h"
@@ -18,6 +21,10 @@ namespace qz {
 namespace {
 
 constexpr std::chrono::seconds kLockWait{60};
+
+// A directory whose file system takes no locks: the run goes on, but runs
+// that overlap there are not kept apart.
+constexpr std::string_view kUnguardedWarning = "Unable to lock directory, going on unguarded: ";
 
 void InitialiseRun(RunState& run) {
   run.Settings = RunSettings{};
@@ -40,13 +47,17 @@ BoundedText<79> ResumeFilePath(const RunState& run) { return DataFilePath(run, r
 
 // Waits until no other run writes the directories this run writes, then
 // clears what killed runs left there. A run with "/SD:" writes bulletins only.
-void LockDirectories(RunState& run) {
+void LockDirectories(RunState& run, std::ostream& out) {
   if (!run.Settings.StartDateGiven) {
     run.Locks.Add(run.Host.DataDir.View(), NodeFileName(kLockFilePrefix, run.Host).View());
   }
   // Shared by every node that writes its bulletins here.
   run.Locks.Add(run.Host.BulletinDir.View(), "QZLOGLCK.BUL");
-  if (!run.Locks.LockAll(kLockWait)) throw FatalError(FatalErrorCode::kLockDatafile, StatsFilePath(run).View());
+  std::vector<std::string> unguarded;
+  if (!run.Locks.LockAll(kLockWait, unguarded)) {
+    throw FatalError(FatalErrorCode::kLockDatafile, StatsFilePath(run).View());
+  }
+  for (const std::string& directory : unguarded) out << kUnguardedWarning << directory << std::endl;
   run.Locks.RemoveLeftoverTemporaries();
 }
 
@@ -98,7 +109,7 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
   if (run.Settings.StartDateGiven) {
     ResetDayTable(run.Days.Table);
   } else {
-    LockDirectories(run);
+    LockDirectories(run, out);
     LoadDayTable(run.Days.Table, StatsFilePath(run).View());
     run.Resume = LoadResumeRecord(ResumeFilePath(run).View());
   }
@@ -107,7 +118,7 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
   ReadLog(run, out);
   MakeBulletinData(run.Days.Table, run.Bulletins);
 
-  if (run.Settings.StartDateGiven) LockDirectories(run);
+  if (run.Settings.StartDateGiven) LockDirectories(run, out);
   out << "Writing output files." << std::endl;
   if (!run.Settings.StartDateGiven) {
     // The record is on the disk before the statistics file is replaced, and

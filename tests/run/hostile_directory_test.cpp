@@ -759,6 +759,55 @@ TEST(HostileDirectory, ANamePlantedUnderAnyMixOfCapitalsNeverLeavesARunUnguarded
   }
 }
 
+// A file system that takes no locks (strace makes every fcntl fail with
+// ENOLCK): one line names each directory left unguarded, once, where the run
+// takes its locks, and the run goes on and writes what a run where locks
+// work writes.
+TEST(HostileDirectory, ADirectoryWhoseFileSystemTakesNoLocksIsNamedAndTheRunGoesOn) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to make the lock calls fail";
+  struct Case {
+    const char* Name;
+    std::map<std::string, std::string> Paths;
+    std::vector<std::string> Arguments;
+    std::string Output;
+  };
+  const std::string warning = "Unable to lock directory, going on unguarded: ";
+  const std::string scan_to_end =
+      "Scanning LOG file. Please wait...\nReading LOG file. Please wait...\nWriting output files.\n";
+  const Case cases[] = {
+      {"the data and the bulletin directory", kHostPaths, kBulletins,
+       "QZLOG Analyser v4.11\n" + warning + "DATA\\\n" + warning + "BULL\\\n" + scan_to_end},
+      {"both lock files in one directory",
+       {{"LO", "LOGS"}, {"LR", "BULL"}, {"DD", "BULL"}},
+       kBulletins,
+       "QZLOG Analyser v4.11\n" + warning + "BULL\\\n" + scan_to_end},
+      {"a run with a start date locks before its first bulletin",
+       kHostPaths,
+       {"/U:3", "/SD:03-01"},
+       "QZLOG Analyser v4.11\nScanning LOG file. Please wait...\nReading LOG file. Please wait...\n" + warning +
+           "BULL\\\nWriting output files.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir host;
+    TempDir twin;  // the same run where locks work
+    for (const TempDir* dir : {&host, &twin}) {
+      dir->Write("QZ.CNF", StandardConfig(c.Paths));
+      dir->Write("LOGS/QZ.LOG", CrLf(kFirstLog));
+      dir->MakeDir("DATA");
+      dir->MakeDir("BULL");
+    }
+    std::vector<std::string> command = {"/usr/bin/strace",          "-f", "-o", "/dev/null", "-e", "trace=fcntl", "-e",
+                                        "inject=fcntl:error=ENOLCK"};
+    for (const std::string& word : ToolCommand(c.Arguments)) command.push_back(word);
+    RunResult run = RunCommand(command, HostEnvironment(host), host.Path());
+    EXPECT_EQ(run.Output, c.Output);
+    EXPECT_EQ(run.ExitCode, 0);
+    ASSERT_EQ(RunInHost(twin, c.Arguments).Output, kCompleteRunOutput);
+    EXPECT_EQ(Differences(TakeSnapshot(twin), TakeSnapshot(host)), std::vector<std::string>{});
+  }
+}
+
 // ---------------------------------------------------------------------------
 // What stands in the place of QZ.CNF or the log
 
