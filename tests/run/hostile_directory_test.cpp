@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -33,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_descriptor.h"
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
 #include "support/prepared_host.h"
@@ -642,8 +644,15 @@ TEST(HostileDirectory, AnotherUserWhoMayOnlyReadTheDirectoriesCannotHoldUpARun) 
   }
 }
 
-// A lock file another user swapped for a link, or for a FIFO, is never used
-// and never replaced: the run stops at once rather than go on unguarded.
+// Whether anything opened the file `watch` watches since the watch was set.
+bool OpenedSince(int watch) {
+  char events[4096];
+  return read(watch, events, sizeof events) > 0;
+}
+
+// A lock file another user swapped for a link, or for a FIFO, is never used,
+// never replaced and never opened (nor is what the link leads to): the run
+// stops at once rather than go on unguarded.
 TEST(HostileDirectory, ALockFileSwappedForALinkOrAFifoStopsTheRunAtOnce) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
   for (const char* swap : {"/bin/ln", "/usr/bin/mkfifo"}) {
@@ -660,7 +669,10 @@ TEST(HostileDirectory, ALockFileSwappedForALinkOrAFifoStopsTheRunAtOnce) {
     }
     Snapshot before = TakeSnapshot(host.Host());
     Snapshot vault_before = TakeSnapshot(vault.dir);
+    FileDescriptor watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_GE(inotify_add_watch(watch.Get(), host.Host().PathOf(kDataLock).c_str(), IN_OPEN), 0);  // the link's target
     RunResult run = host.Run(kBulletins);
+    EXPECT_FALSE(OpenedSince(watch.Get()));
     EXPECT_EQ(run.Output, "QZLOG Analyser v4.11\n\nUnable to lock datafile: DATA\\QZLOGDTA.1\n");
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
@@ -757,6 +769,76 @@ TEST(HostileDirectory, ANamePlantedUnderAnyMixOfCapitalsNeverLeavesARunUnguarded
     EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
     EXPECT_EQ(Differences(vault_before, TakeSnapshot(vault.dir)), std::vector<std::string>{});
   }
+}
+
+// While a run holds its locks (held up in its first flush to disk), neither
+// lock file takes a read lock from another descriptor: the run's locks are
+// write locks.
+TEST(HostileDirectory, ARunsLocksAreWriteLocksThatNoReadLockGetsPast) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to hold the run inside its save";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  std::vector<std::string> command = {
+      "/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1500000:when=1"};
+  for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
+  StartedCommand traced(command, HostEnvironment(host.Host()), host.Host().Path());
+  ASSERT_TRUE(PollUntil([&] {
+    for (const std::string& name : host.Host().List("DATA")) {
+      if (name.starts_with(".qzlogans-")) return true;
+    }
+    return false;
+  })) << "the run never began to save";
+  for (const char* lock : {kDataLock, kBulletinLock}) {
+    for (int call : {F_OFD_SETLK, F_SETLK}) {
+      int fd = open(host.Host().PathOf(lock).c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0) << lock;
+      struct flock read_lock {};
+      read_lock.l_type = F_RDLCK;
+      read_lock.l_whence = SEEK_SET;
+      EXPECT_EQ(fcntl(fd, call, &read_lock), -1) << lock << (call == F_SETLK ? " F_SETLK" : " F_OFD_SETLK");
+      EXPECT_TRUE(errno == EAGAIN || errno == EACCES) << std::strerror(errno);
+      close(fd);
+    }
+  }
+  RunResult done = traced.Finish();
+  EXPECT_EQ(done.Output, kCompleteRunOutput);
+  EXPECT_EQ(done.ExitCode, 0);
+}
+
+// One file under both lock names (a hard link, as a sysop who shares one
+// lock between the directories might make): it is locked once, and the run
+// does not wait a minute for itself.
+TEST(HostileDirectory, OneLockFileUnderBothNamesIsLockedOnce) {
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  const std::string data_lock = host.Host().PathOf(kDataLock);
+  const std::string bulletin_lock = host.Host().PathOf(kBulletinLock);
+  fs::remove(bulletin_lock);
+  fs::create_hard_link(data_lock, bulletin_lock);
+  StartedCommand run(ToolCommand(kBulletins), HostEnvironment(host.Host()), host.Host().Path());
+  RunResult done = FinishPromptly(run);
+  EXPECT_EQ(done.Output, kCompleteRunOutput);
+  EXPECT_EQ(done.ExitCode, 0);
+  EXPECT_EQ(InodeOf(data_lock), InodeOf(bulletin_lock));
+}
+
+// Another user runs the tool with a data directory it may not write and no
+// lock file there: there is nothing to guard, and the run fails where it
+// would write, at the statistics file, not at the lock.
+TEST(HostileDirectory, ARunThatMayNotWriteTheDataDirectoryFailsAtTheSaveNotAtTheLock) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  chmod(host.Host().Path().c_str(), 0755);
+  chmod(host.Host().PathOf("DATA").c_str(), 0755);
+  chmod(host.Host().PathOf("BULL").c_str(), 0777);
+  chmod(host.Host().PathOf(kBulletinLock).c_str(), 0666);
+  fs::remove(host.Host().PathOf(kDataLock));
+  Snapshot before = TakeSnapshot(host.Host());
+  RunResult run = RunAsNobody(host.Host(), kBulletins);
+  EXPECT_EQ(run.Output, kCannotSave);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
 }
 
 // A file system that takes no locks (strace makes every fcntl fail with
