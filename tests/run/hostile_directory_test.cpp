@@ -771,6 +771,12 @@ TEST(HostileDirectory, ANamePlantedUnderAnyMixOfCapitalsNeverLeavesARunUnguarded
   }
 }
 
+// The environment of a run under strace. LeakSanitizer cannot work under
+// ptrace, and would end the sanitizer build's run with exit code 1.
+std::map<std::string, std::string> TracedEnvironment(const TempDir& host) {
+  return {{"QZPATH", host.Path()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
 // While a run holds its locks (held up in its first flush to disk), neither
 // lock file takes a read lock from another descriptor: the run's locks are
 // write locks.
@@ -781,7 +787,7 @@ TEST(HostileDirectory, ARunsLocksAreWriteLocksThatNoReadLockGetsPast) {
   std::vector<std::string> command = {
       "/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1500000:when=1"};
   for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
-  StartedCommand traced(command, HostEnvironment(host.Host()), host.Host().Path());
+  StartedCommand traced(command, TracedEnvironment(host.Host()), host.Host().Path());
   ASSERT_TRUE(PollUntil([&] {
     for (const std::string& name : host.Host().List("DATA")) {
       if (name.starts_with(".qzlogans-")) return true;
@@ -882,7 +888,7 @@ TEST(HostileDirectory, ADirectoryWhoseFileSystemTakesNoLocksIsNamedAndTheRunGoes
     std::vector<std::string> command = {"/usr/bin/strace",          "-f", "-o", "/dev/null", "-e", "trace=fcntl", "-e",
                                         "inject=fcntl:error=ENOLCK"};
     for (const std::string& word : ToolCommand(c.Arguments)) command.push_back(word);
-    RunResult run = RunCommand(command, HostEnvironment(host), host.Path());
+    RunResult run = RunCommand(command, TracedEnvironment(host), host.Path());
     EXPECT_EQ(run.Output, c.Output);
     EXPECT_EQ(run.ExitCode, 0);
     ASSERT_EQ(RunInHost(twin, c.Arguments).Output, kCompleteRunOutput);
