@@ -177,13 +177,8 @@ void DirectoryLocks::Add(std::string_view dos_directory, std::string_view lock_n
   DirectoryGuard guard;
   guard.DosDirectory = dos_directory;
   guard.Directory = std::move(directory);
-  LockFileState state = LockFileState::kRefused;
-  if (place) {
-    guard.Place = std::move(*place);
-    state = OpenGuard(guard);
-  } else {
-    state = UnreachedLockFile(guard.Directory.Get(), lock_name);
-  }
+  if (place) guard.Place = std::move(*place);
+  LockFileState state = place ? OpenGuard(guard) : UnreachedLockFile(guard.Directory.Get(), lock_name);
   if (state == LockFileState::kNothingToGuard) return;
   for (const DirectoryGuard& known : guards_) {
     if (guard.LockFile.IsOpen() && known.LockFile.IsOpen() && known.Device == guard.Device &&
