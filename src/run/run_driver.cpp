@@ -16,6 +16,7 @@
 #include "run/run_state.h"
 #include "stats/day_number.h"
 #include "stats/stats_file.h"
+#include "text/console_text.h"
 
 namespace qz {
 namespace {
@@ -57,7 +58,7 @@ void LockDirectories(RunState& run, std::ostream& out) {
   if (!run.Locks.LockAll(kLockWait, unguarded)) {
     throw FatalError(FatalErrorCode::kLockDatafile, StatsFilePath(run).View());
   }
-  for (const std::string& directory : unguarded) out << kUnguardedWarning << directory << std::endl;
+  for (const std::string& directory : unguarded) out << kUnguardedWarning << ConsoleText(directory) << std::endl;
   run.Locks.RemoveLeftoverTemporaries();
 }
 
