@@ -638,7 +638,7 @@ TEST(HostileDirectory, AnotherUserWhoMayOnlyReadTheDirectoriesCannotHoldUpARun) 
       EXPECT_EQ(done.ExitCode, 0);
       for (const char* lock : {kDataLock, kBulletinLock}) {
         EXPECT_EQ(ModeOf(host.Host().PathOf(lock)), 0600u) << lock;
-        EXPECT_EQ(OwnerOf(host.Host().PathOf(lock)), 0u) << lock;
+        EXPECT_EQ(OwnerOf(host.Host().PathOf(lock)).User, 0u) << lock;
       }
     }
   }
