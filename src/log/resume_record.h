@@ -108,7 +108,7 @@ void EncodeResumeRecord(const ResumeRecord& record, ResumeImage& image);
 // either version with a good checksum and every field in its range.
 std::optional<ResumeRecord> DecodeResumeRecord(std::string_view bytes);
 
-// CRC-32 of the statistics image of the table, as SaveDayTable writes it.
+// CRC-32 of the statistics image of the table, as PrepareDayTable writes it.
 std::uint32_t StatsChecksum(const DayTable& table);
 
 // The record, opened as the statistics file is: by the link rule, for

@@ -99,9 +99,4 @@ void CommitDayTable(PreparedReplacement& prepared, std::string_view file_name) {
   if (!prepared.Commit(ReplaceSync::kFileAndDirectory)) throw FatalError(FatalErrorCode::kSaveDatafile, name.View());
 }
 
-void SaveDayTable(const DayTable& table, std::string_view file_name) {
-  PreparedReplacement prepared = PrepareDayTable(table, file_name);
-  CommitDayTable(prepared, file_name);
-}
-
 }  // namespace qz

@@ -38,15 +38,14 @@ void DecodeDayTable(const StatsImage& image, DayTable& table);
 // ("Unable to read datafile: ").
 void LoadDayTable(DayTable& table, std::string_view file_name);
 
-// Replaces the file with the table, safely, on the disk with its directory:
-// on any failure the old file stays intact and the run stops ("Unable to save
-// datafile: ").
-void SaveDayTable(const DayTable& table, std::string_view file_name);
-
-// SaveDayTable in its two steps, for a run that replaces the resume record
-// between them: everything but the rename, so that whatever keeps the file
-// from being replaced stops the run before the record is touched; then the
-// rename. Both stop the run as SaveDayTable does.
+// Replaces the file with the table, safely, in two steps, for a run that
+// replaces the resume record between them. PrepareDayTable does everything
+// but the rename (the image written to a temporary file, on the disk), so that
+// whatever keeps the file from being replaced stops the run before the record
+// is touched; dropped uncommitted, it leaves the old file as it was and no
+// temporary file. CommitDayTable renames it over the file, on the disk with
+// its directory. On any failure the old file stays intact and the run stops
+// ("Unable to save datafile: ").
 PreparedReplacement PrepareDayTable(const DayTable& table, std::string_view file_name);
 void CommitDayTable(PreparedReplacement& prepared, std::string_view file_name);
 

@@ -189,6 +189,12 @@ TEST(LoadDayTable, ReadsTheFirst4608BytesOfALongerFile) {
   EXPECT_EQ(dir.Read("QZLOGDTA.1"), bytes);
 }
 
+// The two steps of a save, as a run takes them.
+void SaveDayTable(const DayTable& table, const std::string& file_name) {
+  PreparedReplacement prepared = PrepareDayTable(table, file_name);
+  CommitDayTable(prepared, file_name);
+}
+
 TEST(SaveDayTable, WritesExactlyTheImageAndLeavesNoTemporaryFile) {
   TempDir dir;
   SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1"));
@@ -198,6 +204,20 @@ TEST(SaveDayTable, WritesExactlyTheImageAndLeavesNoTemporaryFile) {
   DayTable loaded = Junk();
   LoadDayTable(loaded, dir.PathOf("QZLOGDTA.1"));
   ExpectSameTable(loaded, SampleTable());
+}
+
+// What the run does when the resume record cannot be saved between the two
+// steps: the statistics file is the old one, and nothing else is left.
+TEST(SaveDayTable, AnImagePreparedAndDroppedLeavesTheOldFileAndNoTemporaryFile) {
+  TempDir dir;
+  dir.Write("QZLOGDTA.1", "old");
+  {
+    PreparedReplacement prepared = PrepareDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1"));
+    EXPECT_EQ(dir.List().size(), 2u) << "the image waits in a temporary file";
+    EXPECT_EQ(dir.Read("QZLOGDTA.1"), "old");
+  }
+  EXPECT_EQ(dir.Read("QZLOGDTA.1"), "old");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"QZLOGDTA.1"});
 }
 
 TEST(SaveDayTable, ReplacesALongerFileWholeWithoutWritingIntoIt) {
