@@ -38,6 +38,7 @@
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
 #include "support/prepared_host.h"
+#include "support/system_call_trace.h"
 
 namespace qz::testing {
 namespace {
@@ -769,12 +770,6 @@ TEST(HostileDirectory, ANamePlantedUnderAnyMixOfCapitalsNeverLeavesARunUnguarded
     EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
     EXPECT_EQ(Differences(vault_before, TakeSnapshot(vault.dir)), std::vector<std::string>{});
   }
-}
-
-// The environment of a run under strace. LeakSanitizer cannot work under
-// ptrace, and would end the sanitizer build's run with exit code 1.
-std::map<std::string, std::string> TracedEnvironment(const TempDir& host) {
-  return {{"QZPATH", host.Path()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
 }
 
 // While a run holds its locks (held up in its first flush to disk), neither

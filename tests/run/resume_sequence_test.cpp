@@ -22,8 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -32,6 +30,7 @@
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
 #include "support/prepared_host.h"
+#include "support/system_call_trace.h"
 
 namespace qz::testing {
 namespace {
@@ -185,12 +184,6 @@ std::string Describe(const std::vector<std::size_t>& cuts) {
   std::ostringstream text;
   for (std::size_t cut : cuts) text << " " << cut;
   return text.str();
-}
-
-// For a run under strace: the leak check of a sanitizer build cannot work
-// under ptrace and would fail the run at its exit.
-std::map<std::string, std::string> TracedEnvironment(const TempDir& host) {
-  return {{"QZPATH", host.Path()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
 }
 
 class Host {
@@ -797,65 +790,58 @@ TEST(ResumeSequence, ARunKilledBetweenTheRecordAndTheStatisticsFileIsGoneOnFromE
   }
 }
 
-// The lines of an strace -y trace of a run that name one of these calls.
-std::vector<std::string> TracedCalls(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream trace(path);
-  for (std::string line; std::getline(trace, line);) lines.push_back(line);
-  return lines;
-}
+bool IsRename(const TracedCall& call) { return call.Name.starts_with("rename"); }
 
-std::size_t FindLine(const std::vector<std::string>& lines, std::size_t from, const std::string& a,
-                     const std::string& b = "") {
-  for (std::size_t i = from; i < lines.size(); ++i) {
-    if (lines[i].find(a) != std::string::npos && lines[i].find(b) != std::string::npos) return i;
+// The first call from `from` on that syncs `path`; calls.size() when none.
+std::size_t FindSync(const std::vector<TracedCall>& calls, std::size_t from, const std::string& path) {
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    if (calls[i].Name == "fsync" && CallPath(calls[i]) == path) return i;
   }
-  return lines.size();
+  return calls.size();
 }
 
-// The temporary file a rename line renames.
-std::string RenamedTemporary(const std::string& line) {
-  std::size_t start = line.find(".qzlogans-");
-  return start == std::string::npos ? "(none)" : line.substr(start, line.find(".tmp", start) + 4 - start);
+// The first rename onto `target`; calls.size() when none.
+std::size_t FindRenameOnto(const std::vector<TracedCall>& calls, const std::string& target) {
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (IsRename(calls[i]) && RenameTarget(calls[i]) == target) return i;
+  }
+  return calls.size();
 }
 
 TEST(ResumeSequence, TheRecordAndEachBulletinReachTheDiskBeforeWhatDependsOnThem) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to see the system calls";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to see the system calls";
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   TempDir trace_dir;
-  std::vector<std::string> command = {
-      "/usr/bin/strace", "-f", "-y", "-o", trace_dir.PathOf("trace"), "-e", "trace=fsync,rename,renameat,renameat2",
-      QZ_BINARY};
-  command.insert(command.end(), kBulletins.begin(), kBulletins.end());
-  ASSERT_EQ(RunCommand(command, TracedEnvironment(host.Host()), host.Host().Path()).Output, kCompleteRunOutput);
-  const std::vector<std::string> calls = TracedCalls(trace_dir.PathOf("trace"));
-  const std::string data = "<" + std::filesystem::canonical(host.Host().PathOf("DATA")).string() + ">)";
-  const std::string bulletins = "<" + std::filesystem::canonical(host.Host().PathOf("BULL")).string() + ">)";
+  ASSERT_EQ(
+      RunTraced(host.Host(), trace_dir.PathOf("trace"), {"trace=fsync,rename,renameat,renameat2"}, kBulletins).Output,
+      kCompleteRunOutput);
+  const std::vector<TracedCall> calls = ReadTrace(trace_dir.PathOf("trace"));
+  const std::string data = std::filesystem::canonical(host.Host().PathOf("DATA")).string();
+  const std::string bulletins = std::filesystem::canonical(host.Host().PathOf("BULL")).string();
 
   // The record: its temporary file synced, renamed, the directory synced,
   // and only then the statistics file renamed.
-  std::size_t record = FindLine(calls, 0, "rename", "\"QZLOGPOS.1\"");
-  std::size_t statistics = FindLine(calls, 0, "rename", "\"QZLOGDTA.1\"");
+  std::size_t record = FindRenameOnto(calls, data + "/QZLOGPOS.1");
+  std::size_t statistics = FindRenameOnto(calls, data + "/QZLOGDTA.1");
   ASSERT_LT(record, calls.size());
   ASSERT_LT(statistics, calls.size());
-  EXPECT_LT(FindLine(calls, 0, "fsync(", RenamedTemporary(calls[record]) + ">)"), record);
-  EXPECT_LT(FindLine(calls, record, "fsync(", data), statistics);
+  EXPECT_LT(FindSync(calls, 0, CallPath(calls[record])), record);
+  EXPECT_LT(FindSync(calls, record, data), statistics);
 
   // Each bulletin's temporary file synced before its rename; the directory
   // once, after the last.
   std::size_t last_bulletin = 0;
   int bulletin_renames = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (calls[i].find("rename") == std::string::npos || calls[i].find("BULL>") == std::string::npos) continue;
+    if (!IsRename(calls[i]) || std::filesystem::path(RenameTarget(calls[i])).parent_path() != bulletins) continue;
     ++bulletin_renames;
-    EXPECT_LT(FindLine(calls, 0, "fsync(", RenamedTemporary(calls[i]) + ">)"), i) << calls[i];
+    EXPECT_LT(FindSync(calls, 0, CallPath(calls[i])), i) << calls[i].Text;
     last_bulletin = i;
   }
   EXPECT_EQ(bulletin_renames, 6);
   int directory_syncs = 0;
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (calls[i].find("fsync(") == std::string::npos || calls[i].find(bulletins) == std::string::npos) continue;
+  for (std::size_t i = FindSync(calls, 0, bulletins); i < calls.size(); i = FindSync(calls, i + 1, bulletins)) {
     ++directory_syncs;
     EXPECT_GT(i, last_bulletin);
   }

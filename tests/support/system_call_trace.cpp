@@ -115,6 +115,12 @@ std::vector<TracedCall> ReadTrace(const std::string& path) {
   return calls;
 }
 
+std::map<std::string, std::string> TracedEnvironment(const TempDir& host) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::string asan = sanitizer != nullptr && *sanitizer != '\0' ? std::string(sanitizer) + ":" : "";
+  return {{"QZPATH", host.Path()}, {"ASAN_OPTIONS", asan + "detect_leaks=0"}};
+}
+
 RunResult RunTraced(const TempDir& host, const std::string& trace_path, const std::vector<std::string>& options,
                     const std::vector<std::string>& arguments) {
   std::vector<std::string> command = {kStrace, "-f", "-y", "-s", "256", "-o", trace_path};
@@ -124,9 +130,7 @@ RunResult RunTraced(const TempDir& host, const std::string& trace_path, const st
   }
   command.push_back(QZ_BINARY);
   command.insert(command.end(), arguments.begin(), arguments.end());
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  std::string asan = sanitizer != nullptr && *sanitizer != '\0' ? std::string(sanitizer) + ":" : "";
-  return RunCommand(command, {{"QZPATH", host.Path()}, {"ASAN_OPTIONS", asan + "detect_leaks=0"}}, host.Path());
+  return RunCommand(command, TracedEnvironment(host), host.Path());
 }
 
 std::vector<std::string> QuotedArguments(const TracedCall& call) {

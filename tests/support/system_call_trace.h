@@ -27,10 +27,15 @@ struct TracedCall {
 // The calls of a trace, in order, without the exits and signals.
 std::vector<TracedCall> ReadTrace(const std::string& path);
 
+// The environment of a run of the binary in the host under strace: QZPATH,
+// and the leak check of a sanitizer build off, since LeakSanitizer cannot
+// work under a tracer and would end the run with exit code 1.
+std::map<std::string, std::string> TracedEnvironment(const TempDir& host);
+
 // Runs the binary in the host, as RunInHost does, under strace: the trace of
 // every call, with the strings shown whole, goes to `trace_path`, and
-// `options` (each an "-e" expression, such as an injection) are added. The
-// leak check of a sanitizer build is off, since it cannot run under a tracer.
+// `options` (each an "-e" expression, such as an injection) are added; its
+// environment is TracedEnvironment's.
 RunResult RunTraced(const TempDir& host, const std::string& trace_path, const std::vector<std::string>& options,
                     const std::vector<std::string>& arguments);
 
