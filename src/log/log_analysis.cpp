@@ -7,15 +7,6 @@ namespace qz {
 
 namespace {
 
-// The stamp a line leaves as the current day's when ReadLogLine reads it:
-// with an hour "24" rewritten, which the first dated line still holds.
-StampText NormalisedStamp(std::string_view line) {
-  LineHolder copy;
-  copy = line;
-  NormaliseMidnight(copy);
-  return StampOf(copy.View());
-}
-
 // A start line on a later day than the kept one (a new log, or the kept
 // day's last lines lost) moves the day on as ReadLogLine moves it for any
 // later line: the kept day closes into the table, and the start line's day
@@ -26,7 +17,9 @@ void MoveOnToStartLine(std::string_view line, std::int32_t kept_day, DayState& d
   if (DaysBetween(kept_day, line_day) > 0) {
     days.CurrentDayNumber = kept_day;
     AdvanceDay(line_day, days);
-    days.CurrentDay.Stamp = NormalisedStamp(line);
+    // The stamp ReadLogLine leaves: with an hour "24" rewritten, which the
+    // first dated line still holds.
+    days.CurrentDay.Stamp = StampOf(NormalisedLine(line).View());
   }
   days.CurrentDayNumber = line_day;
 }

@@ -105,6 +105,15 @@ inline void NormaliseMidnight(LineHolder& line) {
   }
 }
 
+// A copy of the line as the reader holds it once read: cut to the line width,
+// an hour "24" rewritten.
+inline LogLine NormalisedLine(std::string_view line) {
+  LineHolder holder;
+  holder = line;
+  NormaliseMidnight(holder);
+  return LogLine(holder.View());
+}
+
 // DayOfLine for a line without the last dated line's month and day.
 std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last);
 

@@ -300,24 +300,14 @@ PlacedLine LineEndingAt(TextFile& log, std::uint64_t end) {
   PlacedLine line;
   line.Start = LineStart(log, content_end);
   std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(content_end - line.Start, kLogLineWidth));
-  LineHolder holder;
-  holder = ReadStretch(log, line.Start, length);
-  NormaliseMidnight(holder);
-  line.Text = holder.View();
+  line.Text = NormalisedLine(ReadStretch(log, line.Start, length));
   return line;
-}
-
-LogLine Normalised(std::string_view text) {
-  LineHolder holder;
-  holder = text;
-  NormaliseMidnight(holder);
-  return LogLine(holder.View());
 }
 
 // A version-1 waiting line's end: the last line within the checked tail
 // that reads as the text kept; 0 when none does.
 std::uint64_t FindLoginLineEnd(TextFile& log, const ResumeEntry& entry) {
-  const LogLine wanted = Normalised(entry.Point.LoginLine.View());
+  const LogLine wanted = NormalisedLine(entry.Point.LoginLine.View());
   const std::uint64_t tail_start = entry.Point.Offset - entry.Tail.Length;
   for (std::uint64_t end = entry.Point.Offset; end > tail_start;) {
     PlacedLine line = LineEndingAt(log, end);
@@ -333,7 +323,7 @@ std::uint64_t FindLoginLineEnd(TextFile& log, const ResumeEntry& entry) {
 bool ReadLinesBack(TextFile& log, std::uint16_t version, const ResumeEntry& entry, ReadPoint& point) {
   if (point.Phase == ReadPhase::kPassStart) {
     LogLine line = LineEndingAt(log, point.Offset).Text;
-    if (line.Length() != entry.LineLength || (version == 1 && line != Normalised(entry.Point.Line.View())))
+    if (line.Length() != entry.LineLength || (version == 1 && line != NormalisedLine(entry.Point.Line.View())))
       return false;
     point.Line = line;
   }
