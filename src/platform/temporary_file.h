@@ -53,7 +53,7 @@ class TemporaryFile {
   int slot_;  // where the stop signals' handler finds it
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the temporary file that exists at
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files that exist at
 // the time and then end the process by that signal. A signal the process was
 // started with ignored (nohup, a background job) stays ignored.
 void InstallStopSignalHandlers();

@@ -2,7 +2,7 @@
 // a console line shows it. Control bytes (0 to 31 and 127) become "?", so
 // that no file can clear the sysop's screen, retitle the terminal or break a
 // batch log into false lines; bytes 128 to 255 stay, as code page 437 text.
-// Used only where a run stops, never per log line.
+// Used for stop and warning lines only, never per log line.
 #pragma once
 
 #include <string>
