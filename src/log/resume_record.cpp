@@ -311,7 +311,8 @@ std::uint64_t FindLoginLineEnd(TextFile& log, const ResumeEntry& entry) {
   const std::uint64_t tail_start = entry.Point.Offset - entry.Tail.Length;
   for (std::uint64_t end = entry.Point.Offset; end > tail_start;) {
     PlacedLine line = LineEndingAt(log, end);
-    if (line.Start < tail_start) return 0;
+    // A log cut short since its checks gives no line before `end`.
+    if (line.Start < tail_start || line.Start >= end) return 0;
     if (line.Text == wanted) return end;
     end = line.Start;
   }
