@@ -375,8 +375,8 @@ std::optional<ResumeRecord> LoadResumeRecord(std::string_view record_name) {
   BoundedText<79> name = record_name;
   std::optional<InputFile> file;
   InputFile::UpdateOpen opened = InputFile::OpenForUpdate(name.View(), file);
-  if (opened == InputFile::UpdateOpen::kNotRegular) throw FatalError(FatalErrorCode::kReadDatafile, name.View());
   if (opened == InputFile::UpdateOpen::kCannotOpen) return std::nullopt;
+  if (opened != InputFile::UpdateOpen::kOpened) throw FatalError(FatalErrorCode::kReadDatafile, name.View());
   std::string bytes(kMostRecordBytes + 1, '\0');
   try {
     bytes.resize(file->ReadFully(bytes.data(), bytes.size()));

@@ -115,8 +115,10 @@ std::uint32_t StatsChecksum(const DayTable& table);
 // reading and writing. Nothing when it is missing, cannot be opened so (not
 // writable, behind a link another user made: the save at the end of the run
 // then fails), or is no sound image. Something that is no regular file in its
-// place (never opened), or a read error, stops the run ("Unable to read
-// datafile: " and the name).
+// place (never opened), an open that fails for any other reason (an I/O
+// error, no memory or descriptor left, a record the user may write but not
+// read), or a read error, stops the run ("Unable to read datafile: " and the
+// name).
 std::optional<ResumeRecord> LoadResumeRecord(std::string_view record_name);
 
 // Where a run goes on: the point, its lines read back from the log, and the

@@ -120,19 +120,26 @@ std::string LinkText(int link) {
 
 bool WalkToLastComponent(PlacedFile& place, std::string_view host_path, int& links_left);
 
+// Whether a look at a file or an open of it that failed with `error` was
+// refused, for want of permission (EACCES, EPERM) or on a read-only file
+// system (EROFS), which lasts. Any other failure (an I/O error, no memory or
+// descriptor left) tells nothing of the file, which may be there whole.
+bool Refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 // While the entry `place` names is a link that may be followed, moves `place`
 // to the entry the link names. False for a link that may not be followed,
 // that leads nowhere, or that goes round; an entry that does not exist is
-// fine only when no link led to it.
+// fine only when no link led to it. An entry that cannot be looked at for a
+// reason not Refused counts as there, so that nothing takes it for
+// missing: whatever opens or replaces it then looks again, and fails.
 bool FollowLinks(PlacedFile& place, int& links_left) {
   for (bool through_link = false;; through_link = true) {
     FileDescriptor entry = OpenEntry(place.Directory.Get(), place.Name);
     struct stat info {};
-    if (!entry.IsOpen()) {
-      place.Exists = false;
-      return errno == ENOENT && !through_link;
+    if (!entry.IsOpen() || fstat(entry.Get(), &info) != 0) {
+      place.Exists = errno != ENOENT;
+      return place.Exists ? !Refused(errno) : !through_link;
     }
-    if (fstat(entry.Get(), &info) != 0) return false;
     place.Exists = true;
     if (!S_ISLNK(info.st_mode)) return true;
     if (!MayFollow(info) || --links_left < 0) return false;
@@ -187,6 +194,14 @@ bool ExistingTargetWritable(const PlacedFile& place, struct stat& existing) {
   FileDescriptor entry = OpenEntry(place.Directory.Get(), place.Name);
   if (!entry.IsOpen() || fstat(entry.Get(), &existing) != 0 || !S_ISREG(existing.st_mode)) return false;
   return faccessat(place.Directory.Get(), place.Name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Whether a replacement of the file would be refused as well: it cannot be
+// reached, or it is there and the user may not write it.
+bool ReplacementRefused(std::string_view dos_path) {
+  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
+  struct stat existing {};
+  return !place || (place->Exists && !ExistingTargetWritable(*place, existing));
 }
 
 // The replacement keeps the old file's owner and group where the user may
@@ -348,6 +363,11 @@ InputFile::UpdateOpen InputFile::OpenForUpdate(std::string_view dos_path, std::o
   file.reset();
   KeptFile kept = OpenKeptFile(dos_path, O_RDWR);
   if (kept.Status == KeptOpen::kNotRegular) return UpdateOpen::kNotRegular;
+  // A file that is there counts as one that cannot be opened only where its
+  // replacement fails as well: no run saves anything over a file it failed
+  // to read (one it may write but not read, say).
+  bool there = kept.Status == KeptOpen::kFailed && kept.Error != ENOENT;
+  if (there && !(Refused(kept.Error) && ReplacementRefused(dos_path))) return UpdateOpen::kUnreadable;
   if (kept.Status != KeptOpen::kOpened) return UpdateOpen::kCannotOpen;
   file = InputFile(std::move(kept.Fd), dos_path);
   return UpdateOpen::kOpened;

@@ -40,7 +40,9 @@ std::optional<std::string> ResolveDosPath(std::string_view dos_path);
 // file (a descriptor that only names it) and the file's name there. The name
 // is the one found case-blind, or, when there is none, the last component as
 // given, which a replacement then creates. Nothing when a component cannot be
-// reached or a link may not be followed.
+// reached or a link may not be followed. A file that is there but cannot be
+// looked at (an I/O error, no memory or descriptor left) counts as existing,
+// so that no open takes it for missing and no replacement is made over it.
 struct PlacedFile {
   FileDescriptor Directory;
   std::string Name;
@@ -89,9 +91,14 @@ class InputFile : public ByteSource {
   // as OpenKeptFile opens it. kNotRegular: something that is no regular file
   // (a FIFO, a device, a socket) stands in its place; it is never opened, so
   // no open can block or act on a device; it is also what a file that was
-  // swapped between the look and the open gives. A directory there, like any
-  // other failure, is kCannotOpen.
-  enum class UpdateOpen { kOpened, kCannotOpen, kNotRegular };
+  // swapped between the look and the open gives. kCannotOpen: the file is
+  // missing, cannot be reached, has a directory in its place, or is refused
+  // (no permission, a read-only file system) where its replacement is
+  // refused too (ReplaceDosFile). kUnreadable: it is there but failed to open
+  // for any other reason (an I/O error, no memory or descriptor left, or it
+  // may be written but not read), so it may hold all it held, and a
+  // replacement could be made over it.
+  enum class UpdateOpen { kOpened, kCannotOpen, kNotRegular, kUnreadable };
   static UpdateOpen OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file);
 
   InputFile(InputFile&&) noexcept = default;

@@ -65,14 +65,15 @@ void LoadDayTable(DayTable& table, std::string_view file_name) {
   BoundedText<79> name = file_name;
   // Opened for update, as the save will need: a file the user may not write,
   // or one behind a link another user made, counts as missing, and the save
-  // at the end of the run then fails.
+  // at the end of the run then fails. One that fails to open for any other
+  // reason (an I/O error) may hold days the log no longer has: the run stops.
   std::optional<InputFile> file;
   InputFile::UpdateOpen opened = InputFile::OpenForUpdate(name.View(), file);
-  if (opened == InputFile::UpdateOpen::kNotRegular) throw FatalError(FatalErrorCode::kReadDatafile, name.View());
   if (opened == InputFile::UpdateOpen::kCannotOpen) {
     ResetDayTable(table);
     return;
   }
+  if (opened != InputFile::UpdateOpen::kOpened) throw FatalError(FatalErrorCode::kReadDatafile, name.View());
   StatsImage image{};
   std::size_t filled = 0;
   try {

@@ -31,11 +31,14 @@ using StatsImage = std::array<unsigned char, kStatsFileSize>;
 void EncodeDayTable(const DayTable& table, StatsImage& image);
 void DecodeDayTable(const StatsImage& image, DayTable& table);
 
-// Fills the table from the file. A file that cannot be opened for reading and
-// writing (a link another user made included) gives a reset table; one that
-// opens but holds fewer than 4608 bytes, or fails to read, and anything in its
-// place that is no regular file (a FIFO, a device, a socket), stop the run
-// ("Unable to read datafile: ").
+// Fills the table from the file. A missing file, and one that cannot be
+// opened for reading and writing where its save fails too (the user may not
+// write it, a read-only file system, a link another user made), give a reset
+// table; one that fails to open for any other reason (an I/O error, no memory
+// or descriptor left, one the user may write but not read), one that opens
+// but holds fewer than 4608 bytes or fails to read, and anything in its place
+// that is no regular file (a FIFO, a device, a socket), stop the run ("Unable
+// to read datafile: "), so that no fresh table is ever saved over kept days.
 void LoadDayTable(DayTable& table, std::string_view file_name);
 
 // Replaces the file with the table, safely, in two steps, for a run that

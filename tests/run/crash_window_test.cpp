@@ -73,6 +73,8 @@ class BoardHost {
     Append(kAddedForRunTwo);
   }
 
+  // The host starts a new log, in place of the one run 1 read.
+  void StartNewLog(const std::vector<std::string>& lines) const { host_.Write("LOGS/QZ.LOG", CrLf(lines)); }
   void Append(const std::vector<std::string>& lines) const {
     std::ofstream(host_.PathOf("LOGS/QZ.LOG"), std::ios::binary | std::ios::app) << CrLf(lines);
   }
@@ -199,9 +201,19 @@ struct FaultPoint {
   std::string Output;
   int ExitCode = 0;
   bool AnyFileOfTheDirectory = false;
+  // The fault lasts: every call of this name fails from this one on, as on
+  // a file that cannot be opened, where a second look would fail again.
+  bool Lasting = false;
+  // The run may instead get past the fault (a second look at a file that
+  // failed once) and end as the reference's run 2, every file alike.
+  bool MayGoOn = false;
 
-  std::string Injection() const { return "inject=" + Call + ":" + Fault + ":when=" + std::to_string(Occurrence); }
-  std::string Describe() const { return Call + " #" + std::to_string(Occurrence) + " " + Fault + " on " + Subject; }
+  std::string Injection() const {
+    return "inject=" + Call + ":" + Fault + ":when=" + std::to_string(Occurrence) + (Lasting ? "+" : "");
+  }
+  std::string Describe() const {
+    return Call + " #" + std::to_string(Occurrence) + (Lasting ? " on" : "") + " " + Fault + " on " + Subject;
+  }
 };
 
 bool ChangesFiles(const TracedCall& call) {
@@ -324,10 +336,40 @@ std::vector<FaultPoint> SaveErrorPoints(const Reference& reference) {
   return points;
 }
 
+bool IsKeptDataFile(const std::string& subject) { return subject == "DATA/QZLOGDTA.1" || subject == kRecord; }
+
+// The statistics file or the record failing to open at one of the run's
+// looks at it (an I/O error, no memory or descriptor left): the file is there
+// and may hold days the log no longer has, so it is never counted afresh.
+// The run stops before reading the log, as for a file that cannot be read,
+// or, when the fault hit one look only, gets past it as if there were none.
+// A lasting fault, as on a damaged disk, always stops it.
+std::vector<FaultPoint> KeptFileOpenErrorPoints(const Reference& reference) {
+  std::vector<FaultPoint> points;
+  for (std::size_t i = 0; i < SavesBegin(reference); ++i) {
+    const TracedCall& call = reference.Calls[i];
+    if (!Opens(call) || !IsKeptDataFile(InHost(CallPath(call), reference.Root))) continue;
+    FaultPoint point = PointAt(reference, i, "error=EIO");
+    point.Output = PrintedBefore(reference, i) + "\nUnable to read datafile: " + DosName(point.Subject) + "\n";
+    point.ExitCode = 1;
+    point.MayGoOn = true;
+    points.push_back(point);
+    point.MayGoOn = false;
+    point.Lasting = true;
+    points.push_back(point);
+    if (call.Text.find("O_RDWR") == std::string::npos) continue;
+    for (const char* error : {"error=ENOMEM", "error=EMFILE", "error=ENFILE"}) {
+      point.Fault = error;
+      points.push_back(point);
+    }
+  }
+  return points;
+}
+
 // An I/O error at each read of the log, the statistics file and the record,
 // and at each opening of the log: the run stops with nothing written.
 std::vector<FaultPoint> InputErrorPoints(const Reference& reference) {
-  std::vector<FaultPoint> points;
+  std::vector<FaultPoint> points = KeptFileOpenErrorPoints(reference);
   for (std::size_t i = 0; i < reference.Calls.size(); ++i) {
     FaultPoint point = PointAt(reference, i, "error=EIO");
     std::string line;
@@ -386,6 +428,10 @@ bool LeavesTemporary(const Snapshot& files) {
 // nothing is.
 std::string ErrorRunProblem(const FaultPoint& point, const RunResult& run, const Snapshot& after,
                             const Reference& reference) {
+  if (point.MayGoOn && run.Output == kCompleteRunOutput && run.ExitCode == 0) {
+    std::vector<std::string> changed = Differences(ReplacedBefore(reference, reference.Calls.size()), after);
+    return changed.empty() ? "" : "went on and left " + Joined(changed);
+  }
   if (point.AnyFileOfTheDirectory) {
     bool went_on = run.Output == kCompleteRunOutput && run.ExitCode == 0;
     bool stopped = false;
@@ -461,11 +507,54 @@ TEST(CrashWindow, AnIoErrorAtAnyStepOfTheSavesStopsTheRunAndTheNextRunMakesUpFor
   EXPECT_EQ(SweepProblems(points, TheReference()), std::vector<std::string>{});
 }
 
-TEST(CrashWindow, AnIoErrorWhileTheLogTheTableOrTheRecordIsReadStopsTheRunWithNothingWritten) {
+TEST(CrashWindow, AnIoErrorWhileTheLogTheTableOrTheRecordIsOpenedOrReadStopsTheRunWithNothingWritten) {
   if (!StraceAvailable()) GTEST_SKIP() << "needs strace to fail a system call";
   std::vector<FaultPoint> points = InputErrorPoints(TheReference());
   ASSERT_FALSE(points.empty());
   EXPECT_EQ(SweepProblems(points, TheReference()), std::vector<std::string>{});
+}
+
+// A new log that begins later on the kept day: the calls before 10:00 are in
+// the statistics file alone.
+const std::vector<std::string> kNewLog = {
+    " 3-01 10:00 ANSWER 2400",  // slot 23: 2400
+    " 3-01 10:00   PASS",
+    " 3-01 10:05 DISCON",
+};
+
+// The open of the statistics file for reading and writing failing once, by
+// any fault but those its save fails on too: had the run taken the file for
+// a new one, the save would have put a table of the new log alone in its
+// place. The run stops with nothing written, and the next run counts the
+// new log on the kept days as a run without the fault does.
+TEST(CrashWindow, AStatisticsFileThatFailsToOpenIsNeverTakenForANewOne) {
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to fail a system call";
+  BoardHost reference;
+  reference.StartNewLog(kNewLog);
+  TempDir traces;
+  ASSERT_EQ(reference.RunTraced(traces.PathOf("trace"), {}).Output, kCompleteRunOutput);
+  int occurrence = 0;
+  for (const TracedCall& call : ReadTrace(traces.PathOf("trace"))) {
+    bool for_update = call.Text.find("O_RDWR") != std::string::npos;
+    if (occurrence == 0 && Opens(call) && for_update && InHost(CallPath(call), reference.Root()) == "DATA/QZLOGDTA.1") {
+      occurrence = call.Occurrence;
+    }
+  }
+  ASSERT_NE(occurrence, 0);
+
+  for (const char* error : {"EIO", "ENOMEM", "EMFILE", "ENFILE"}) {
+    SCOPED_TRACE(error);
+    BoardHost host;
+    host.StartNewLog(kNewLog);
+    Snapshot before = TakeSnapshot(host.Dir());
+    std::string injection = "inject=openat:error=" + std::string(error) + ":when=" + std::to_string(occurrence);
+    RunResult faulty = host.RunTraced(traces.PathOf("faulty"), {"trace=openat", injection});
+    EXPECT_EQ(faulty.Output, "QZLOG Analyser v4.11\n\nUnable to read datafile: DATA\\QZLOGDTA.1\n");
+    EXPECT_EQ(faulty.ExitCode, 1);
+    EXPECT_EQ(Differences(before, TakeSnapshot(host.Dir())), std::vector<std::string>{});
+    EXPECT_EQ(host.Run().Output, kCompleteRunOutput);
+    EXPECT_EQ(Differences(TakeSnapshot(reference.Dir()), TakeSnapshot(host.Dir())), std::vector<std::string>{});
+  }
 }
 
 // ---------------------------------------------------------------------------

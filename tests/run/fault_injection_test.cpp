@@ -80,6 +80,8 @@ void RunFaultCase(const FaultCase& fault, User user) {
 const std::vector<std::string> kNothing = {};
 const std::string kCannotSave = Output("\nUnable to save datafile: DATA\\QZLOGDTA.1\n");
 const std::string kCannotSaveRecord = Output("\nUnable to save datafile: DATA\\QZLOGPOS.1\n");
+const std::string kCannotReadStats = "QZLOG Analyser v4.11\n\nUnable to read datafile: DATA\\QZLOGDTA.1\n";
+const std::string kCannotReadRecord = "QZLOG Analyser v4.11\n\nUnable to read datafile: DATA\\QZLOGPOS.1\n";
 const std::string kCannotWrite3 = Output("\nUnable to write file: BULL\\3\n");
 
 TEST(FaultInjection, MissingDataOrBulletinDirectory) {
@@ -107,6 +109,12 @@ TEST(FaultInjection, UnreadableOrWriteProtectedFilesForAnUnprivilegedUser) {
       {"resume record write-protected: the run stops before the statistics file is replaced",
        [](const TempDir& host) { Chmod(host, "DATA/QZLOGPOS.1", P::owner_read | P::group_read | P::others_read); },
        kCannotSaveRecord, 1, &kNothing},
+      {"statistics file writable but not readable: never replaced by a table of the log alone",
+       [](const TempDir& host) { Chmod(host, "DATA/QZLOGDTA.1", P::owner_write | P::group_write | P::others_write); },
+       kCannotReadStats, 1, &kNothing},
+      {"resume record writable but not readable: never taken for a missing one",
+       [](const TempDir& host) { Chmod(host, "DATA/QZLOGPOS.1", P::owner_write | P::group_write | P::others_write); },
+       kCannotReadRecord, 1, &kNothing},
       {"BulletinDir unreadable", [](const TempDir& host) { Chmod(host, "BULL", P::none); }, kCannotWrite3, 1, &kStats},
       {"BulletinDir not writable", [](const TempDir& host) { Chmod(host, "BULL", P::owner_read | P::owner_exec); },
        kCannotWrite3, 1, &kStats},
