@@ -27,7 +27,8 @@ bool HasPassword(const LineHolder& line) { return FirstAt(line.View(), "PASS", k
 // hold one. Every line outside a call is tested for three words; as numbers,
 // equal exactly when the six characters are, each test is one compare. Three
 // text compares in its place cost 1 % of the first run of the 400 MB
-// benchmark log, within its noise: kept because the three tests read as one.
+// benchmark log (scripts/bench.sh 400), within its noise: kept because the
+// three tests read as one.
 std::uint64_t EventWord(std::string_view line) {
   if (line.size() < kEventColumn - 1 + kEventLength) return 0;
   return HeadOf<kEventLength>(line.substr(kEventColumn - 1));
@@ -46,8 +47,9 @@ constexpr std::uint64_t kDisconnect = WordPattern("DISCON");
 // Whether the line holds "TX:" and whether it holds "RX:". Every line of a
 // transfer block is tested for both, so the line is gone through once, 16
 // starting places a step, for both texts at once; a byte-by-byte search
-// made the first run of the 400 MB benchmark log 22 % slower (0.175 s
-// against 0.143 s). A line shorter than one step is searched byte by byte.
+// made the first run of the 400 MB benchmark log (scripts/bench.sh 400) 22 %
+// slower (0.175 s against 0.143 s). A line shorter than one step is searched
+// byte by byte.
 struct Directions {
   bool Sent = false;
   bool Received = false;
@@ -83,11 +85,12 @@ Directions FindDirections(std::string_view line) {
 // call has differs from call to call, so the characters there are compared
 // with all ten at once rather than speed by speed, which would take a
 // different way through the list on nearly every call: trying the list in
-// order with FirstAt made the first run of the 400 MB benchmark log 3 %
-// slower. Each speed is a masked compare of the five characters from the
-// column, with 0 for every character past the line's end; no speed holds a 0,
-// so a speed stands only where all its characters are in the line. Which of
-// those is first at the column is then decided in list order (CountConnect).
+// order with FirstAt made the first run of the 400 MB benchmark log
+// (scripts/bench.sh 400) 3 % slower. Each speed is a masked compare of the
+// five characters from the column, with 0 for every character past the
+// line's end; no speed holds a 0, so a speed stands only where all its
+// characters are in the line. Which of those is first at the column is then
+// decided in list order (CountConnect).
 constexpr std::size_t kLongestSpeed = 5;
 
 struct SpeedPattern {
@@ -222,8 +225,10 @@ void EndPasswordSearch(LogState& log, DayState& days) {
 
 // The lines of a transfer block, up to the one naming the protocol again:
 // each counts one file per direction it shows. Inlined into the read loop
-// as it was before a resumed run needed it too: a call per block cost 2 % of
-// a first run in the benchmark.
+// as it was before a resumed run needed it too. A call per block once cost
+// 2 % of a first run; on the 400 MB benchmark log (scripts/bench.sh 400, a
+// build with the call against this one, first runs in pairs) it now costs
+// nothing measurable.
 [[gnu::always_inline]] inline void ReadTransferBlock(LogState& log, DayState& days, std::size_t protocol,
                                                      std::string_view name) {
   if (log.File->AtEnd()) NoteBlockRead(log, days, protocol, false);

@@ -63,8 +63,8 @@ bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number
 
 // Flattened: every operation of a pass is inlined into this loop, which
 // is where a first run spends its time; without it, the second call of each
-// that a resumed pass makes would leave them out of line, and a first run in
-// the benchmark took 9 % longer.
+// that a resumed pass makes would leave them out of line, and a first run of
+// the 400 MB benchmark log (scripts/bench.sh 400) took 9 % longer.
 [[gnu::flatten]] ReadingEnd ReadLogWindow(LogState& log, DayState& days, std::int32_t start_day_number,
                                           const ProtocolTable& protocols, const ReadPoint* resumed) {
   const ProtocolMatcher matcher(protocols);

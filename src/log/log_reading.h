@@ -26,12 +26,12 @@ inline bool IsDatedLine(std::string_view line) {
 // was read from (its first five characters): the lines of one day share them,
 // so their day number is not worked out again for every line. Working it out
 // for every line (and so without OnLastDate, which rests on this) made the
-// first run of the 400 MB benchmark log 45 % slower (0.207 s against
-// 0.143 s). Invariant: Prefix is the head of a dated line (its third
-// character "-", neither of the first two) and Day that line's DayNumber,
-// which depends on nothing else: Remember, the one way to set it, checks the
-// line. It starts as a dated line of NUL bytes, which has no valid date,
-// would leave it.
+// first run of the 400 MB benchmark log (scripts/bench.sh 400) 45 % slower
+// (0.207 s against 0.143 s). Invariant: Prefix is the head of a dated line
+// (its third character "-", neither of the first two) and Day that line's
+// DayNumber, which depends on nothing else: Remember, the one way to set it,
+// checks the line. It starts as a dated line of NUL bytes, which has no
+// valid date, would leave it.
 inline constexpr std::size_t kDatePrefixLength = 5;
 class LastDate {
  public:
@@ -132,8 +132,9 @@ inline std::int32_t DayOfLine(std::string_view line, bool dated, LastDate& last)
 // needs no rewriting. Its first eight characters show all of that: the five
 // of the cached prefix make it dated with the same day number (see
 // LastDate), and columns 7-8 are the only ones the midnight rewrite looks at.
-// The first run of the 400 MB benchmark log is 3 % slower when every line
-// goes the way of NormaliseMidnight, IsDatedLine and DayOfLine instead.
+// The first run of the 400 MB benchmark log (scripts/bench.sh 400) is 3 %
+// slower when every line goes the way of NormaliseMidnight, IsDatedLine and
+// DayOfLine instead.
 inline bool OnLastDate(std::string_view line, const LastDate& last) {
   constexpr std::uint64_t kPrefixMask = HeadPattern({255, 255, 255, 255, 255, 0, 0, 0});
   constexpr std::uint64_t kHourMask = HeadPattern({0, 0, 0, 0, 0, 0, 255, 255});

@@ -5,7 +5,8 @@
 // lowest index still wins. A name can stand at column 15 only if its first
 // two characters do (or its only one), so the filter turns away no line that
 // a name matches. Trying all 28 names on every line made the first run of the
-// 400 MB benchmark log 29 % slower (0.185 s against 0.144 s).
+// 400 MB benchmark log (scripts/bench.sh 400) 29 % slower (0.185 s against
+// 0.144 s).
 #pragma once
 
 #include <array>

@@ -8,7 +8,8 @@
 // plain loop, taken elsewhere or when the build is configured with
 // QZ_PORTABLE=ON. The tests run once with each. The portable bodies make the
 // first run of the 400 MB benchmark log twice as long (0.284 s against
-// 0.142 s).
+// 0.142 s: scripts/bench.sh 400, once more with -DQZ_PORTABLE=ON added to
+// the build in it).
 //
 // Contract: the bytes read must lie within one object; nothing is read past
 // the block. Bit i of the result stands for byte i of the block.

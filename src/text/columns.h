@@ -47,9 +47,9 @@ inline bool TextAt(std::string_view text, std::string_view sought, std::size_t c
 // of FirstAt ("PASS", "LOG", a speed, a closing name), with fewer than 32
 // places: the places whose character is the first one sought are found 16
 // at a time, and only those are compared in full. Comparing place by place
-// made the first run of the 400 MB benchmark log 14 % slower (0.165 s
-// against 0.145 s). With more than 16 places, the second step ends at
-// `places` and overlaps the first.
+// made the first run of the 400 MB benchmark log (scripts/bench.sh 400) 14 %
+// slower (0.165 s against 0.145 s). With more than 16 places, the second
+// step ends at `places` and overlaps the first.
 inline bool OccursBefore(std::string_view text, std::string_view sought, std::size_t places) {
   assert(!sought.empty() && places + sought.size() <= text.size());
   auto occurs_at = [&](std::size_t at) { return TextAt(text, sought, at + 1); };

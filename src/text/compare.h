@@ -18,8 +18,9 @@ int CompareLongText(std::string_view a, std::string_view b);
 // highest, nearly always decide. The numbers compare as the texts do: the
 // bytes are unsigned and the first is the most significant, and equal
 // numbers leave the decision to the full comparison. Without it a later run
-// on the 400 MB benchmark log, which reads the whole log to find where it
-// goes on, took 26 % longer (0.087 s against 0.069 s).
+// on the 400 MB benchmark log (scripts/bench.sh 400, its later run without a
+// resume record), which reads the whole log to find where it goes on, took
+// 26 % longer (0.087 s against 0.069 s).
 inline int CompareText(std::string_view a, std::string_view b) {
   if (a.size() >= 8 && b.size() >= 8) {
     std::uint64_t first = LoadBig64(a.data());

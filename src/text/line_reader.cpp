@@ -39,8 +39,9 @@ bool LineReader::Fill() {
 // Ctrl-Z (where the file ends), 64 bytes a step, each step one EqualLanes64
 // and a count of trailing zeros per return. Looking for each line's end when
 // the line is read, with a memchr per line, made the first run of the 400 MB
-// benchmark log 42 % slower (0.203 s against 0.142 s): every call pays its
-// start-up, and the end of each line is a branch that no pattern predicts.
+// benchmark log (scripts/bench.sh 400) 42 % slower (0.203 s against
+// 0.142 s): every call pays its start-up, and the end of each line is a
+// branch that no pattern predicts.
 //
 // A log line is usually shorter than a block, so most blocks hold one to
 // three returns, but a run of empty lines puts up to 64 in one. The first three
@@ -49,9 +50,9 @@ bool LineReader::Fill() {
 // past the last return is a spare that the next block, or no one, overwrites
 // (the index has room for three). That keeps the usual block free of a
 // branch per return; taking each return in the plain loop below made the
-// first run 12 % slower. The top bit added before counting the zeros gives a
-// defined count for a block with no return left; the position it yields is
-// one of those spares.
+// first run of the 400 MB log (scripts/bench.sh 400) 12 % slower. The top
+// bit added before counting the zeros gives a defined count for a block with
+// no return left; the position it yields is one of those spares.
 void LineReader::IndexReturns() {
   std::size_t count = 0;
   for (std::size_t block = 0; block < ctrl_z_; block += kBlock) {
