@@ -143,6 +143,32 @@ def main():
                       [b"ZMODEM", b"KERMIT", b"PUMA", b"HSLINK"], busy))
     write("pages", "reset-table.bin", pages_input(1, [0x0E] * 9, b"", [], reset_image()))
 
+    # resume: flags (1: the record is the one the first run wrote), how many
+    # bytes before the log's end the first run's log ends, the record's bytes
+    # (none changed), the log.
+    def resume_input(head, rest):
+        return bytes([1]) + len(rest).to_bytes(2, "little") + bytes(294) + head + rest
+
+    def crlf(lines):
+        return "".join(line + "\r\n" for line in lines).encode("ascii")
+    # A stamp of February 10 among the lines of January 5: the day reached lies
+    # 36 days past the kept stamp's, so the run after the cut finds its window
+    # closed once the password search it goes on with, and its scan, are over.
+    ahead = crlf(["Log opened", " 1-05 10:00 ANSWER 14400", " 1-05 10:01   PASSWORD OK", " 1-05 10:02 DISCONNECT",
+                  " 2-10 10:03 RING", " 1-05 10:04 NO CARRIER", " 1-05 10:05 ANSWER 9600", " 1-05 10:05 RING"])
+    write("resume", "window-closed-search.bin",
+          resume_input(ahead, crlf(["x", "NO CARRIER", " 1-05 10:06 RING", " 1-05 10:07 ANSWER 2400",
+                                    " 1-05 10:08   PASSWORD OK", " 1-05 10:09 DISCONNECT"])))
+    # The first dated line cut while it is being written, past its date.
+    write("resume", "start-line-unfinished.bin",
+          resume_input(b"Log opened\r\n 1-04 23:50 RI",
+                       b"NG\r\n" + crlf([" 1-05 10:00 ANSWER 2400", " 1-05 10:01   PASSWORD OK", " 1-05 10:30 DISCONNECT"])))
+    # A log that grew by more than 22 days: the later run stops at the window.
+    month = [line for day in range(5, 32) for line in
+             (" 1-%02d 10:00 ANSWER 9600" % day, " 1-%02d 10:01   PASSWORD OK" % day, " 1-%02d 10:09 DISCONNECT" % day)]
+    grown = crlf(month)
+    write("resume", "window-reached.bin", resume_input(grown[:150], grown[150:]))
+
 
 if __name__ == "__main__":
     main()
