@@ -123,10 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   StartFromTable(*run);
   run->Settings.LogFileName = "F:\\QZ.LOG";
-  // No resume record is ever written here, so reading starts as on a first
-  // run; the resume fuzz target takes the record's side.
-  run->Host.DataDir = "F:\\";
-  run->ResumeFileName = "QZLOGPOS.1";
+  // No resume record is loaded here, so reading starts as on a first run;
+  // the resume fuzz target takes the record's side.
 
   fuzz::CheckAgreement(log, run->Days, run->Host.Protocols, run->StartStamp.View());
   try {
