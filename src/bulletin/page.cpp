@@ -56,7 +56,7 @@ std::string PageFileContents(const FinishedPage& page) {
 }
 
 void WritePageFile(std::string_view file_name, const FinishedPage& page) {
-  BoundedText<79> name = file_name;
+  DosFileName name = file_name;
   if (!ReplaceDosFile(name.View(), PageFileContents(page), ReplaceSync::kFileOnly)) {
     throw FatalError(FatalErrorCode::kWriteFile, name.View());
   }

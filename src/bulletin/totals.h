@@ -6,12 +6,16 @@
 #include <array>
 #include <cstdint>
 
+#include "stats/day_record.h"
 #include "stats/day_table.h"
 #include "text/bounded_text.h"
 
 namespace qz {
 
-inline constexpr std::size_t kChartColumnCount = 24;
+// The day chart draws a column for each slot and the hour chart one for each
+// hour, both with the one drawing: the two counts must agree.
+inline constexpr std::size_t kChartColumnCount = kSlotCount;
+static_assert(kHourCount == kChartColumnCount, "the hour chart draws a column for each hour");
 
 struct ChartColumn {
   BoundedText<2> Label;    // printed under the column

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "config/config_error.h"
+#include "platform/dos_file.h"
 #include "text/columns.h"
 
 namespace qz {
@@ -19,7 +20,7 @@ std::uint32_t KeyCode(std::string_view key) {
 }  // namespace
 
 void OpenTextForReading(std::optional<TextFile>& file, std::string_view name, std::size_t width) {
-  BoundedText<79> used = name;
+  DosFileName used = name;
   std::optional<InputFile> input = InputFile::Open(used.View());
   if (!input) throw ConfigError(ConfigErrorCode::kCannotOpen, used.View());
   file.emplace(std::move(*input), width);

@@ -1,6 +1,7 @@
 #include "config/host_configuration.h"
 
 #include "config/config_error.h"
+#include "platform/dos_file.h"
 #include "platform/environment.h"
 #include "text/upper_case.h"
 
@@ -33,7 +34,7 @@ void ReadHostConfiguration(HostConfiguration& host) {
   host.HostDir = AddTrailingBackslash(UpperCaseText(host.HostDir));
 
   ConfigList list;
-  BoundedText<79> file_name = host.HostDir.View();
+  DosFileName file_name = host.HostDir.View();
   file_name.Append("QZ.CNF");
   ReadConfigList(list, file_name.View());
 

@@ -119,6 +119,7 @@ static_assert([] {
   }
   return true;
 }());
+static_assert(kSpeedCount <= 32, "SpeedsAtColumn gives each speed a bit of a 32-bit mask");
 
 std::uint32_t SpeedsAtColumn(std::string_view line) {
   constexpr std::size_t kFrom = kSpeedColumn - 1;  // offset of the column
@@ -314,8 +315,9 @@ void CountConnect(LogState& log, DayRecord& day) {
 void CountHour(std::string_view line, DayRecord& day) {
   std::int64_t hour = 0;
   bool valid = ConvertNumber(TextPart(line, kHourColumn, 2), hour);
-  if (hour == 24) hour = 0;  // an unnormalised midnight in the first dated line
-  if (!valid || hour < 0 || hour >= static_cast<std::int64_t>(kHourCount)) {
+  constexpr auto kHours = static_cast<std::int64_t>(kHourCount);
+  if (hour == kHours) hour = 0;  // an unnormalised midnight in the first dated line
+  if (!valid || hour < 0 || hour >= kHours) {
     throw FatalError(FatalErrorCode::kInvalidLogLine, line);
   }
   AddToCounter(day.CallsByHour[static_cast<std::size_t>(hour)], 1);

@@ -11,7 +11,14 @@
 
 namespace qz {
 
+// A pass begins only while the day reached lies less than 22 days past the
+// start day, so a run from a kept day moves the table on by the window's
+// days, each day one slot older. The start day, which the run takes up from
+// slot 24, stays in the table with every day read after it only while the
+// window is shorter than the table.
 inline constexpr std::int32_t kReadingWindowDays = 22;
+static_assert(kReadingWindowDays < static_cast<std::int32_t>(kSlotCount),
+              "no day a run reads may be shifted out of the table within the run");
 
 // How a run's reading ended. Only a run that read to the log's end leaves a
 // point (LogState::End) for the next run to go on from.

@@ -8,8 +8,6 @@
 namespace qz {
 namespace {
 
-constexpr std::int32_t kHalfYear = 182;
-
 // A line the start may be put back to: the line itself and where the line after it begins.
 struct StartCandidate {
   bool Found = false;

@@ -16,8 +16,12 @@
 #include <string_view>
 
 #include "config/protocol_table.h"
+#include "stats/day_record.h"
 
 namespace qz {
+
+static_assert(kProtocolCount == kTransferProtocolCount, "a day record counts the files of each protocol of the table");
+static_assert(kProtocolCount <= 32, "the first-character filter gives each protocol a bit of a 32-bit mask");
 
 inline constexpr std::size_t kProtocolColumn = 15;
 

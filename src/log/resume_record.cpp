@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "config/protocol_table.h"
 #include "log/log_reading.h"
 #include "platform/dos_file.h"
 #include "platform/fatal_error.h"
@@ -61,7 +62,6 @@ constexpr std::size_t kV1LoginLineOffset = 209;
 constexpr std::size_t kV1ChecksumOffset = 290;
 
 constexpr std::uint8_t kMaxTries = 2;
-constexpr std::uint8_t kMaxProtocol = 28;
 constexpr std::size_t kMostRecordBytes = std::max(kResumeRecordSize, kV1Size);
 constexpr std::size_t kBackStep = 256;  // bytes read at a time looking back for a line's start
 
@@ -122,7 +122,7 @@ bool EntryFits(const ResumeEntry& entry) {
   if (point.Phase != ReadPhase::kPasswordSearch && point.Tries != 0) return false;
   if (point.Phase == ReadPhase::kPasswordSearch && point.Tries > kMaxTries) return false;
   if (point.Phase == ReadPhase::kTransferBlock) {
-    if (point.Protocol < 1 || point.Protocol > kMaxProtocol) return false;
+    if (point.Protocol < 1 || point.Protocol > kProtocolCount) return false;
   } else if (point.Protocol != 0) {
     return false;
   }
@@ -372,7 +372,7 @@ std::uint32_t StatsChecksum(const DayTable& table) {
 }
 
 std::optional<ResumeRecord> LoadResumeRecord(std::string_view record_name) {
-  BoundedText<79> name = record_name;
+  DosFileName name = record_name;
   std::optional<InputFile> file;
   InputFile::UpdateOpen opened = InputFile::OpenForUpdate(name.View(), file);
   if (opened == InputFile::UpdateOpen::kCannotOpen) return std::nullopt;
@@ -429,7 +429,7 @@ ResumeEntry FindStartEntry(std::uint32_t stats_checksum) {
 }
 
 void SaveResumeRecord(std::string_view record_name, const ResumeRecord& record) {
-  BoundedText<79> name = record_name;
+  DosFileName name = record_name;
   ResumeImage image{};
   EncodeResumeRecord(record, image);
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());

@@ -95,7 +95,7 @@ struct ResumeEntry {
 
 struct ResumeRecord {
   std::uint16_t Version = 2;
-  BoundedText<79> LogName;
+  DosFileName LogName;
   ResumeEntry Before;  // for the image on disk before the run that wrote it
   ResumeEntry Saved;   // for the image that run saved
 

@@ -29,9 +29,15 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/temporary_file.h"
+#include "text/bounded_text.h"
 #include "text/line_reader.h"
 
 namespace qz {
+
+// A file name as the system builds and keeps it, drive and directories
+// included: at most 79 characters, the most its name fields hold. A longer
+// name is cut to that before it is opened, made or shown in a message.
+using DosFileName = BoundedText<79>;
 
 // The host path of a DOS path, or nothing when it cannot be reached.
 std::optional<std::string> ResolveDosPath(std::string_view dos_path);

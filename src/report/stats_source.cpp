@@ -43,7 +43,7 @@ StatsSource SourceOf(const std::string& name, const FileHead& head) {
 }  // namespace
 
 std::string StatsFileDosPath(const HostConfiguration& host) {
-  BoundedText<79> path = host.DataDir.View();
+  DosFileName path = host.DataDir.View();
   path.Append(NodeFileName(kStatsFilePrefix, host).View());
   return std::string(path.View());
 }

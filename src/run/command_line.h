@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_file.h"
 #include "platform/fatal_error.h"
 #include "stats/day_record.h"
 #include "text/bounded_text.h"
@@ -23,7 +24,7 @@ struct RunSettings {
   BulletinNumber ProtocolBulletin = kUnset;  // "/P:" protocol usage
   BulletinNumber DayBulletin = kUnset;       // "/D:" calls per day
   BulletinNumber SpeedBulletin = kUnset;     // "/S:" speed statistics
-  BoundedText<79> LogFileName;               // "/L:", else LogDir and "QZ.LOG"
+  DosFileName LogFileName;                   // "/L:", else LogDir and "QZ.LOG"
   bool ClearAnsi = false;                    // "/C" and "/CB"
   bool ClearText = false;                    // "/CB"; "/C" clears it
   bool StartDateGiven = false;               // a valid "/SD:" date

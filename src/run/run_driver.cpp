@@ -37,14 +37,14 @@ void InitialiseRun(RunState& run) {
   ClearDayRecord(run.Days.CurrentDay, kBlankSlotMark);
 }
 
-BoundedText<79> DataFilePath(const RunState& run, const BoundedText<12>& name) {
-  BoundedText<79> path = run.Host.DataDir.View();
+DosFileName DataFilePath(const RunState& run, const BoundedText<12>& name) {
+  DosFileName path = run.Host.DataDir.View();
   path.Append(name.View());
   return path;
 }
 
-BoundedText<79> StatsFilePath(const RunState& run) { return DataFilePath(run, run.StatsFileName); }
-BoundedText<79> ResumeFilePath(const RunState& run) { return DataFilePath(run, run.ResumeFileName); }
+DosFileName StatsFilePath(const RunState& run) { return DataFilePath(run, run.StatsFileName); }
+DosFileName ResumeFilePath(const RunState& run) { return DataFilePath(run, run.ResumeFileName); }
 
 // Waits until no other run writes the directories this run writes, then
 // clears what killed runs left there. A run with "/SD:" writes bulletins only.
@@ -69,7 +69,7 @@ void WriteBulletin(RunState& run, const BulletinNumber& number, BulletinKind kin
   FinishPages(run.TextPage, run.PlainPage, run.AnsiPage, run.Host.Colours);
   AddClearScreen(run.PlainPage, run.AnsiPage, run.Settings.ClearAnsi, run.Settings.ClearText);
 
-  BoundedText<79> name = run.Host.BulletinDir.View();
+  DosFileName name = run.Host.BulletinDir.View();
   name.Append(number.View());
   WritePageFile(name.View(), run.PlainPage);
   name.Append(".CBS");

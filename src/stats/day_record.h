@@ -17,13 +17,17 @@ using StampText = BoundedText<11>;
 inline constexpr std::string_view kBlankSlotMark = "   !!      ";  // a slot that never held a day
 inline constexpr std::string_view kNoDataMark = "   ??      ";     // a day that passed without data
 
-inline constexpr std::size_t kHourCount = 24;
-inline constexpr std::size_t kTransferProtocolCount = 28;
-inline constexpr std::size_t kSpeedCount = 10;
+inline constexpr std::size_t kHourCount = 24;  // a day's hours, 0 to 23
 
-// The ten connect speeds; a speed index 1 to 10 refers to this order.
-inline constexpr std::array<std::string_view, kSpeedCount> kSpeedList = {"16800", "14400", "12000", "9600", "7200",
-                                                                         "4800",  "2400",  "1200",  "600",  "300"};
+// The counters a day keeps for each file-transfer protocol; the protocol
+// table of the configuration names this many.
+inline constexpr std::size_t kTransferProtocolCount = 28;
+
+// The connect speeds a call is counted at; a speed index 1 to 10 refers to
+// this order. The list is the count: every table of speeds is this long.
+inline constexpr auto kSpeedList =
+    std::to_array<std::string_view>({"16800", "14400", "12000", "9600", "7200", "4800", "2400", "1200", "600", "300"});
+inline constexpr std::size_t kSpeedCount = kSpeedList.size();
 
 struct TransferCounts {
   std::int16_t Sent = 0;      // files from protocol lines with "TX:"

@@ -11,11 +11,6 @@
 namespace qz {
 namespace {
 
-constexpr std::size_t kStampOffset = 1;
-constexpr std::size_t kHoursOffset = 12;
-constexpr std::size_t kTransfersOffset = 60;
-constexpr std::size_t kSpeedsOffset = 172;
-
 void PutInt16(unsigned char* at, std::int16_t value) {
   auto bits = static_cast<std::uint16_t>(value);
   at[0] = static_cast<unsigned char>(bits & 0xFF);
@@ -31,24 +26,28 @@ void EncodeSlot(const DayRecord& record, unsigned char* slot) {
   std::fill(slot, slot + kSlotImageSize, 0);
   std::string_view stamp = record.Stamp.View();
   slot[0] = static_cast<unsigned char>(stamp.size());
-  std::copy(stamp.begin(), stamp.end(), slot + kStampOffset);
-  for (std::size_t h = 0; h < kHourCount; ++h) PutInt16(slot + kHoursOffset + 2 * h, record.CallsByHour[h]);
+  std::copy(stamp.begin(), stamp.end(), slot + kSlotStampOffset);
+  for (std::size_t h = 0; h < kHourCount; ++h)
+    PutInt16(slot + kSlotHoursOffset + kCounterSize * h, record.CallsByHour[h]);
   for (std::size_t p = 0; p < kTransferProtocolCount; ++p) {
-    PutInt16(slot + kTransfersOffset + 4 * p, record.Transfers[p].Sent);
-    PutInt16(slot + kTransfersOffset + 4 * p + 2, record.Transfers[p].Received);
+    PutInt16(slot + kSlotTransfersOffset + kTransferSize * p, record.Transfers[p].Sent);
+    PutInt16(slot + kSlotTransfersOffset + kTransferSize * p + kCounterSize, record.Transfers[p].Received);
   }
-  for (std::size_t s = 0; s < kSpeedCount; ++s) PutInt16(slot + kSpeedsOffset + 2 * s, record.ConnectsBySpeed[s]);
+  for (std::size_t s = 0; s < kSpeedCount; ++s)
+    PutInt16(slot + kSlotSpeedsOffset + kCounterSize * s, record.ConnectsBySpeed[s]);
 }
 
 void DecodeSlot(const unsigned char* slot, DayRecord& record) {
   std::size_t length = std::min<std::size_t>(slot[0], StampText::kCapacity);
-  record.Stamp = std::string_view(reinterpret_cast<const char*>(slot + kStampOffset), length);
-  for (std::size_t h = 0; h < kHourCount; ++h) record.CallsByHour[h] = GetInt16(slot + kHoursOffset + 2 * h);
+  record.Stamp = std::string_view(reinterpret_cast<const char*>(slot + kSlotStampOffset), length);
+  for (std::size_t h = 0; h < kHourCount; ++h)
+    record.CallsByHour[h] = GetInt16(slot + kSlotHoursOffset + kCounterSize * h);
   for (std::size_t p = 0; p < kTransferProtocolCount; ++p) {
-    record.Transfers[p].Sent = GetInt16(slot + kTransfersOffset + 4 * p);
-    record.Transfers[p].Received = GetInt16(slot + kTransfersOffset + 4 * p + 2);
+    record.Transfers[p].Sent = GetInt16(slot + kSlotTransfersOffset + kTransferSize * p);
+    record.Transfers[p].Received = GetInt16(slot + kSlotTransfersOffset + kTransferSize * p + kCounterSize);
   }
-  for (std::size_t s = 0; s < kSpeedCount; ++s) record.ConnectsBySpeed[s] = GetInt16(slot + kSpeedsOffset + 2 * s);
+  for (std::size_t s = 0; s < kSpeedCount; ++s)
+    record.ConnectsBySpeed[s] = GetInt16(slot + kSlotSpeedsOffset + kCounterSize * s);
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ void DecodeDayTable(const StatsImage& image, DayTable& table) {
 }
 
 void LoadDayTable(DayTable& table, std::string_view file_name) {
-  BoundedText<79> name = file_name;
+  DosFileName name = file_name;
   // Opened for update, as the save will need: a file the user may not write,
   // or one behind a link another user made, counts as missing, and the save
   // at the end of the run then fails. One that fails to open for any other
@@ -86,7 +85,7 @@ void LoadDayTable(DayTable& table, std::string_view file_name) {
 }
 
 PreparedReplacement PrepareDayTable(const DayTable& table, std::string_view file_name) {
-  BoundedText<79> name = file_name;
+  DosFileName name = file_name;
   StatsImage image{};
   EncodeDayTable(table, image);
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
@@ -96,7 +95,7 @@ PreparedReplacement PrepareDayTable(const DayTable& table, std::string_view file
 }
 
 void CommitDayTable(PreparedReplacement& prepared, std::string_view file_name) {
-  BoundedText<79> name = file_name;
+  DosFileName name = file_name;
   if (!prepared.Commit(ReplaceSync::kFileAndDirectory)) throw FatalError(FatalErrorCode::kSaveDatafile, name.View());
 }
 

@@ -19,12 +19,25 @@
 #include <string_view>
 
 #include "platform/dos_file.h"
+#include "stats/day_record.h"
 #include "stats/day_table.h"
 
 namespace qz {
 
-inline constexpr std::size_t kSlotImageSize = 192;
-inline constexpr std::size_t kStatsFileSize = kSlotImageSize * kSlotCount;  // 4608
+// The layout above, worked out from the day record's counts. The file has no
+// version, so the files of earlier runs load only while the layout stays as
+// it is: the checks below fail on any change of a count that would move it.
+inline constexpr std::size_t kCounterSize = 2;
+inline constexpr std::size_t kTransferSize = 2 * kCounterSize;  // Sent, then Received
+inline constexpr std::size_t kSlotStampOffset = 1;              // after the length byte
+inline constexpr std::size_t kSlotHoursOffset = kSlotStampOffset + StampText::kCapacity;
+inline constexpr std::size_t kSlotTransfersOffset = kSlotHoursOffset + kCounterSize * kHourCount;
+inline constexpr std::size_t kSlotSpeedsOffset = kSlotTransfersOffset + kTransferSize * kTransferProtocolCount;
+inline constexpr std::size_t kSlotImageSize = kSlotSpeedsOffset + kCounterSize * kSpeedCount;
+inline constexpr std::size_t kStatsFileSize = kSlotImageSize * kSlotCount;
+static_assert(kSlotHoursOffset == 12 && kSlotTransfersOffset == 60 && kSlotSpeedsOffset == 172);
+static_assert(kSlotImageSize == 192, "a slot of the statistics file is 192 bytes");
+static_assert(kStatsFileSize == 4608, "the statistics file is 4608 bytes");
 
 using StatsImage = std::array<unsigned char, kStatsFileSize>;
 
