@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "qzstats/stats_image.h"
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
+#include "support/stats_file_bytes.h"
 
 namespace qz::testing {
 namespace {

@@ -28,6 +28,7 @@
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
 #include "support/prepared_host.h"
+#include "support/stats_file_bytes.h"
 #include "support/system_call_trace.h"
 
 namespace qz::testing {
@@ -140,43 +141,18 @@ Snapshot Books(Snapshot files) {
 // ---------------------------------------------------------------------------
 // The statistics file of the runs without a fault, by hand
 
-void PutCounter(std::string& stats, std::size_t slot, std::size_t offset, std::int16_t value) {
-  std::size_t at = (slot - 1) * 192 + offset;
-  stats[at] = static_cast<char>(value & 0xFF);
-  stats[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void PutStamp(std::string& stats, std::size_t slot, const std::string& stamp) {
-  std::size_t at = (slot - 1) * 192;
-  stats[at] = static_cast<char>(stamp.size());
-  stamp.copy(&stats[at + 1], stamp.size());
-}
-
-std::size_t Hour(int hour) { return 12 + 2 * static_cast<std::size_t>(hour); }
-std::size_t Sent(int protocol) { return 60 + 4 * static_cast<std::size_t>(protocol - 1); }
-std::size_t Received(int protocol) { return Sent(protocol) + 2; }
-// Speeds in the order 16800, 14400, 12000, 9600, 7200, 4800, 2400, ...
-std::size_t Speed(int index) { return 172 + 2 * static_cast<std::size_t>(index - 1); }
 constexpr int kZmodem = 1;   // E0 of the standard QZ.CNF
 constexpr int kXmodem = 19;  // the first of the host's own protocols
 
 std::string StatisticsAfterRunThree() {
-  std::string stats(4608, '\0');
-  for (std::size_t slot = 1; slot <= 22; ++slot) PutStamp(stats, slot, "   !!      ");
-  PutStamp(stats, 23, " 3-01 09:55");
-  PutCounter(stats, 23, Hour(9), 3);
-  PutCounter(stats, 23, Speed(2), 1);  // 14400
-  PutCounter(stats, 23, Speed(4), 1);  // 9600
-  PutCounter(stats, 23, Speed(7), 1);  // 2400
-  PutCounter(stats, 23, Sent(kZmodem), 3);
-  PutCounter(stats, 23, Received(kZmodem), 1);
-  PutStamp(stats, 24, " 3-02 11:10");
-  PutCounter(stats, 24, Hour(10), 1);
-  PutCounter(stats, 24, Hour(11), 1);
-  PutCounter(stats, 24, Speed(2), 1);  // 14400
-  PutCounter(stats, 24, Speed(6), 1);  // 4800
-  PutCounter(stats, 24, Sent(kXmodem), 1);
-  return stats;
+  StatsImageBytes stats;
+  stats.Stamp(23, " 3-01 09:55").Hour(23, 9, 3);
+  stats.Speed(23, 2, 1).Speed(23, 4, 1).Speed(23, 7, 1);  // 14400, 9600, 2400
+  stats.Sent(23, kZmodem, 3).Received(23, kZmodem, 1);
+  stats.Stamp(24, " 3-02 11:10").Hour(24, 10, 1).Hour(24, 11, 1);
+  stats.Speed(24, 2, 1).Speed(24, 6, 1);  // 14400, 4800
+  stats.Sent(24, kXmodem, 1);
+  return stats.Bytes();
 }
 
 TEST(CrashWindowReference, TheRunsWithoutAFaultCountEachCallAndFileOnce) {

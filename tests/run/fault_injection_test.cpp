@@ -34,6 +34,7 @@
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
 #include "support/prepared_host.h"
+#include "support/stats_file_bytes.h"
 
 extern char** environ;
 
@@ -251,12 +252,8 @@ std::string AppendedChunk(int index) {
 
 int TotalConnects(const std::string& stats) {
   int total = 0;
-  for (std::size_t slot = 0; slot < 24; ++slot) {
-    for (std::size_t speed = 0; speed < 10; ++speed) {
-      std::size_t at = slot * 192 + 172 + 2 * speed;
-      total += static_cast<std::int16_t>(static_cast<unsigned char>(stats[at]) |
-                                         (static_cast<unsigned char>(stats[at + 1]) << 8));
-    }
+  for (const StatsSlot& slot : DecodeStats(stats)) {
+    for (std::int16_t connects : slot.Speeds) total += connects;
   }
   return total;
 }

@@ -30,6 +30,7 @@
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
 #include "support/prepared_host.h"
+#include "support/stats_file_bytes.h"
 #include "support/system_call_trace.h"
 
 namespace qz::testing {
@@ -505,9 +506,9 @@ TEST(ResumeSequence, ARecordIsUsedOnlyWhileEachOfItsChecksHolds) {
   const Case cases[] = {
       {"the statistics file put back with a change in slot 2 only",
        [](const Host& host, std::string&, std::size_t) {
-         std::string stats = host.Dir().Read("QZLOGDTA.1");
-         stats[192 + 12] = 1;  // hour 0 of slot 2
-         host.Dir().Write("QZLOGDTA.1", stats);
+         StatsTable stats = DecodeStats(host.Dir().Read("QZLOGDTA.1"));
+         ++stats[1].Hours[0];
+         host.Dir().Write("QZLOGDTA.1", EncodeStats(stats));
        },
        {},
        false},

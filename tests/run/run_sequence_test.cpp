@@ -1,8 +1,8 @@
 // Whole runs of the tool over small hosts: where each run starts and stops
 // reading the log, which day every call lands in, and what the statistics
 // file holds afterwards, byte for byte. The expected tables are worked out
-// by hand from the reading rules; the file is read back with a decoder of its
-// own layout here, independent of the program's.
+// by hand from the reading rules; the file is read back with the tests' own
+// decoder of its layout, independent of the program's.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,16 +16,15 @@
 #include <vector>
 
 #include "support/host_fixture.h"
+#include "support/stats_file_bytes.h"
 
 namespace qz::testing {
 namespace {
 
 // ---- The statistics file, as laid out on disk ----------------------------
 
-constexpr const char* kBlank = "   !!      ";
-constexpr const char* kNoData = "   ??      ";
-constexpr std::size_t kSlotBytes = 192;
-constexpr std::size_t kFileBytes = 24 * kSlotBytes;
+constexpr std::string_view kBlank = kBlankStamp;
+constexpr std::string_view kNoData = kNoDataStamp;
 
 // Speed indexes 1 to 10 in the order of the speed list.
 constexpr int k16800 = 1;
@@ -34,113 +33,52 @@ constexpr int k9600 = 4;
 constexpr int k2400 = 7;
 constexpr int kXmodem = 19;  // the first built-in protocol
 
-struct Slot {
-  std::string stamp = kBlank;
-  std::array<std::int16_t, 24> hours{};
-  std::array<std::int16_t, 28> sent{};
-  std::array<std::int16_t, 28> received{};
-  std::array<std::int16_t, 10> speeds{};
+using Slot = StatsSlot;
+using Table = StatsTable;
 
-  bool operator==(const Slot&) const = default;
-
-  // One logged-in call at a speed (index 1 to 10) in an hour.
-  Slot& Call(int speed, int hour) {
-    ++speeds[speed - 1];
-    ++hours[hour];
-    return *this;
-  }
-};
-
-using Table = std::array<Slot, 24>;  // slot k at k - 1
-
-Slot Day(const std::string& stamp) {
+Slot Day(std::string_view stamp) {
   Slot slot;
-  slot.stamp = stamp;
+  slot.Stamp = stamp;
   return slot;
-}
-
-std::int16_t Get16(const std::string& bytes, std::size_t at) {
-  auto low = static_cast<unsigned char>(bytes[at]);
-  auto high = static_cast<unsigned char>(bytes[at + 1]);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
-}
-
-void Put16(std::string& bytes, std::size_t at, std::int16_t value) {
-  auto bits = static_cast<std::uint16_t>(value);
-  bytes[at] = static_cast<char>(bits & 0xFF);
-  bytes[at + 1] = static_cast<char>(bits >> 8);
-}
-
-Table Decode(const std::string& bytes) {
-  Table table;
-  for (std::size_t k = 0; k < 24 && bytes.size() == kFileBytes; ++k) {
-    const std::size_t base = k * kSlotBytes;
-    std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(bytes[base]), 11);
-    Slot& slot = table[k];
-    slot.stamp = bytes.substr(base + 1, length);
-    for (std::size_t h = 0; h < 24; ++h) slot.hours[h] = Get16(bytes, base + 12 + 2 * h);
-    for (std::size_t p = 0; p < 28; ++p) {
-      slot.sent[p] = Get16(bytes, base + 60 + 4 * p);
-      slot.received[p] = Get16(bytes, base + 62 + 4 * p);
-    }
-    for (std::size_t s = 0; s < 10; ++s) slot.speeds[s] = Get16(bytes, base + 172 + 2 * s);
-  }
-  return table;
-}
-
-// With zeros after the stamp, as the statistics file is written.
-std::string Encode(const Table& table) {
-  std::string bytes(kFileBytes, '\0');
-  for (std::size_t k = 0; k < 24; ++k) {
-    const std::size_t base = k * kSlotBytes;
-    const Slot& slot = table[k];
-    bytes[base] = static_cast<char>(slot.stamp.size());
-    bytes.replace(base + 1, slot.stamp.size(), slot.stamp);
-    for (std::size_t h = 0; h < 24; ++h) Put16(bytes, base + 12 + 2 * h, slot.hours[h]);
-    for (std::size_t p = 0; p < 28; ++p) {
-      Put16(bytes, base + 60 + 4 * p, slot.sent[p]);
-      Put16(bytes, base + 62 + 4 * p, slot.received[p]);
-    }
-    for (std::size_t s = 0; s < 10; ++s) Put16(bytes, base + 172 + 2 * s, slot.speeds[s]);
-  }
-  return bytes;
 }
 
 std::string Describe(const Slot& slot) {
   std::ostringstream text;
-  text << "\"" << slot.stamp << "\"";
-  for (std::size_t h = 0; h < 24; ++h) {
-    if (slot.hours[h] != 0) text << " h" << h << "=" << slot.hours[h];
+  text << "\"" << slot.Stamp << "\"";
+  for (std::size_t h = 0; h < slot.Hours.size(); ++h) {
+    if (slot.Hours[h] != 0) text << " h" << h << "=" << slot.Hours[h];
   }
-  for (std::size_t s = 0; s < 10; ++s) {
-    if (slot.speeds[s] != 0) text << " speed" << s + 1 << "=" << slot.speeds[s];
+  for (std::size_t s = 0; s < slot.Speeds.size(); ++s) {
+    if (slot.Speeds[s] != 0) text << " speed" << s + 1 << "=" << slot.Speeds[s];
   }
-  for (std::size_t p = 0; p < 28; ++p) {
-    if (slot.sent[p] != 0 || slot.received[p] != 0)
-      text << " p" << p + 1 << "=" << slot.sent[p] << "/" << slot.received[p];
+  for (std::size_t p = 0; p < slot.Sent.size(); ++p) {
+    if (slot.Sent[p] != 0 || slot.Received[p] != 0)
+      text << " p" << p + 1 << "=" << slot.Sent[p] << "/" << slot.Received[p];
   }
   return text.str();
 }
 
 // The statistics file holds exactly this table.
 ::testing::AssertionResult HoldsTable(const std::string& bytes, const Table& expected) {
-  if (bytes.size() != kFileBytes) return ::testing::AssertionFailure() << "the file has " << bytes.size() << " bytes";
-  const Table actual = Decode(bytes);
+  if (bytes.size() != kStatsFileBytes)
+    return ::testing::AssertionFailure() << "the file has " << bytes.size() << " bytes";
+  const Table actual = DecodeStats(bytes);
   std::ostringstream differences;
-  for (std::size_t k = 0; k < 24; ++k) {
+  for (std::size_t k = 0; k < actual.size(); ++k) {
     if (!(actual[k] == expected[k])) {
       differences << "\n  slot " << k + 1 << ": " << Describe(actual[k]) << "\n     expected " << Describe(expected[k]);
     }
   }
   if (!differences.str().empty()) return ::testing::AssertionFailure() << differences.str();
-  if (bytes != Encode(expected)) return ::testing::AssertionFailure() << "the stamp bytes after a stamp are not zero";
+  if (bytes != EncodeStats(expected))
+    return ::testing::AssertionFailure() << "the stamp bytes after a stamp are not zero";
   return ::testing::AssertionSuccess();
 }
 
 // A table whose last slots hold these days, newest last; the rest blank.
 Table Newest(const std::vector<Slot>& days) {
   Table table;
-  std::size_t first = 24 - days.size();
+  std::size_t first = table.size() - days.size();
   for (std::size_t i = 0; i < days.size(); ++i) table[first + i] = days[i];
   return table;
 }
@@ -286,7 +224,7 @@ TEST_F(RunSequence, ACallWithinTheLastMinuteIsCountedOnceHoweverManyRunsFindNoth
   log.push_back(Stamp(1, 6, 9, 30) + "   XMODEM TX: FILE.ZIP");
   WriteLog(log);
   Slot last = Day(" 1-06  9:30").Call(k9600, 9);
-  last.sent[kXmodem - 1] = 1;
+  last.Sent[kXmodem - 1] = 1;
   const Slot first = Day(AfterCall(1, 5, 10)).Call(k2400, 10);
   for (int run = 1; run <= 3; ++run) {
     Run();
@@ -298,7 +236,7 @@ TEST_F(RunSequence, ACallWithinTheLastMinuteIsCountedOnceHoweverManyRunsFindNoth
   std::remove(host_.PathOf("QZLOGPOS.1").c_str());
   Run();
   last.Call(k9600, 9);
-  last.sent[kXmodem - 1] = 2;
+  last.Sent[kXmodem - 1] = 2;
   EXPECT_TRUE(HoldsTable(Stats(), Newest({first, last})));
   Run();  // and that run wrote the record again
   EXPECT_TRUE(HoldsTable(Stats(), Newest({first, last})));
@@ -324,7 +262,7 @@ TEST_F(RunSequence, AnHour24LineAtTheEndDoesNotMakeTheNextRunReadItsDayAgain) {
   // Found again without the record, the start is the first line of January 7
   // not lower than " 1-07  0:50", its 10:00 ANSWER line: both its calls are
   // counted a second time.
-  host_.Write("QZLOGDTA.1", Encode(Newest({jan7})));
+  host_.Write("QZLOGDTA.1", EncodeStats(Newest({jan7})));
   std::remove(host_.PathOf("QZLOGPOS.1").c_str());
   Run();
   EXPECT_TRUE(HoldsTable(Stats(), Newest({Slot(jan7).Call(k2400, 10).Call(k9600, 0), jan8})));
@@ -346,8 +284,8 @@ TEST_F(RunSequence, ATransferBlockAndACallSplitAcrossRunsCountAsInOneRun) {
   // As one run over the whole log: A, B and the 2 files in the first call,
   // C and D in the second.
   Slot day = Day(" 1-05 11:30").Call(k2400, 10).Call(k9600, 11);
-  day.sent[kXmodem - 1] = 1 + 2 + 1;
-  day.received[kXmodem - 1] = 1 + 1;
+  day.Sent[kXmodem - 1] = 1 + 2 + 1;
+  day.Received[kXmodem - 1] = 1 + 1;
   EXPECT_TRUE(HoldsTable(Stats(), Newest({day})));
 }
 
@@ -366,8 +304,8 @@ TEST_F(RunSequence, ALineCaughtWhileTheHostWritesItIsReadAgainOnceWhole) {
   log += "\n 1-05 10:02   XMODEM TX: A.ZIP\r\n 1-05 10:30 DISCONNECT\r\n";
   host_.Write("QZ.LOG", log);
   Run();
-  day.stamp = AfterCall(1, 5, 10);
-  day.sent[kXmodem - 1] = 1;
+  day.Stamp = AfterCall(1, 5, 10);
+  day.Sent[kXmodem - 1] = 1;
   EXPECT_TRUE(HoldsTable(Stats(), Newest({day})));
 }
 
@@ -409,7 +347,7 @@ TEST_F(RunSequence, AnUndatedLineBeforeTheKeptStampIsNeverWhereALaterRunStarts) 
     AddCall(log, 1, 5, hour, k14400);
     WriteLog(log);
     Run();
-    day.Call(k14400, hour).stamp = AfterCall(1, 5, hour);
+    day.Call(k14400, hour).Stamp = AfterCall(1, 5, hour);
     EXPECT_TRUE(HoldsTable(Stats(), Newest({day}))) << "after the call at " << hour;
   }
 }
@@ -455,17 +393,17 @@ TEST_F(RunSequence, FirstDatedLineAtMidnightCountsItsCallAtHour0) {
 TEST_F(RunSequence, CountersAtTheirLimitsStayThere) {
   Table seeded = Newest({Day(" 1-05  9:00")});
   Slot& day = seeded[23];
-  day.speeds[k2400 - 1] = 32767;
-  day.hours[10] = 32767;
-  day.sent[kXmodem - 1] = 32767;
-  day.received[kXmodem - 1] = -32000;
-  host_.Write("QZLOGDTA.1", Encode(seeded));
+  day.Speeds[k2400 - 1] = 32767;
+  day.Hours[10] = 32767;
+  day.Sent[kXmodem - 1] = 32767;
+  day.Received[kXmodem - 1] = -32000;
+  host_.Write("QZLOGDTA.1", EncodeStats(seeded));
   std::vector<std::string> log;
   AddCall(log, 1, 5, 10, k2400, {"XMODEM TX: 5 FILES", "XMODEM RX: -40000 FILES", "XMODEM TX: A.ZIP"});
   WriteLog(log);
   Run();
-  day.stamp = AfterCall(1, 5, 10);
-  day.received[kXmodem - 1] = -32768;
+  day.Stamp = AfterCall(1, 5, 10);
+  day.Received[kXmodem - 1] = -32768;
   EXPECT_TRUE(HoldsTable(Stats(), seeded));
 }
 
@@ -734,9 +672,9 @@ TEST_P(StartDate, ReadsFromTheDateIntoAResetTableAndNeverWritesTheStatisticsFile
   RunResult first = RunInHost(reference, kAllBulletins);
   ASSERT_EQ(first.Output, kCompleteRunOutput);
   Slot jan7 = Day(AfterCall(1, 7, 10)).Call(k2400, 10);
-  jan7.sent[kXmodem - 1] = 1;
+  jan7.Sent[kXmodem - 1] = 1;
   Slot jan8 = Day(AfterCall(1, 8, 11)).Call(k9600, 11);
-  jan8.received[kXmodem - 1] = 1;
+  jan8.Received[kXmodem - 1] = 1;
   const Slot jan9 = Day(AfterCall(1, 9, 12)).Call(k14400, 12);
   EXPECT_TRUE(HoldsTable(reference.Read("QZLOGDTA.1"),
                          GetParam().first_day <= 7 ? Newest({jan7, jan8, jan9}) : Newest({jan8, jan9})));
@@ -750,7 +688,7 @@ TEST_P(StartDate, ReadsFromTheDateIntoAResetTableAndNeverWritesTheStatisticsFile
     if (with_file) {
       Table seeded = Newest({Day(" 1-06 10:00").Call(k2400, 3)});
       seeded[0].Call(k16800, 5);
-      old_file = Encode(seeded);
+      old_file = EncodeStats(seeded);
       host.Write("QZLOGDTA.1", old_file);
     }
     std::vector<std::string> arguments = kAllBulletins;
@@ -798,7 +736,7 @@ TEST_F(RunSequence, AShortStatisticsFileStopsTheRunAndIsLeftUntouched) {
   std::vector<std::string> log;
   AddCall(log, 1, 5, 10, k2400);
   WriteLog(log);
-  for (std::size_t size : {std::size_t{0}, std::size_t{100}, kFileBytes - 1}) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{100}, kStatsFileBytes - 1}) {
     const std::string damaged(size, 'x');
     host_.Write("QZLOGDTA.1", damaged);
     RunResult run = RunInHost(host_, kRunArguments);
@@ -811,18 +749,18 @@ TEST_F(RunSequence, AShortStatisticsFileStopsTheRunAndIsLeftUntouched) {
 
 TEST_F(RunSequence, AForeignStatisticsFileLoadsAsData) {
   std::mt19937 random(1990);
-  std::string foreign(kFileBytes, '\0');
+  std::string foreign(kStatsFileBytes, '\0');
   for (char& byte : foreign) byte = static_cast<char>(random() & 0xFF);
-  foreign[23 * kSlotBytes] = static_cast<char>(200);  // slot 24's stamp: 11 of its bytes
-  foreign[5 * kSlotBytes] = 3;                        // slot 6's stamp: 3 of them
+  foreign[23 * kStatsSlotBytes] = static_cast<char>(200);  // slot 24's stamp: 11 of its bytes
+  foreign[5 * kStatsSlotBytes] = 3;                        // slot 6's stamp: 3 of them
   host_.Write("QZLOGDTA.1", foreign);
   WriteLog({});
   Run();
   // Nothing read: the table goes back as it came, with the stamps cut to 11
   // and the bytes after each stamp written as zeros.
-  EXPECT_TRUE(HoldsTable(Stats(), Decode(foreign)));
-  EXPECT_EQ(Decode(foreign)[23].stamp, foreign.substr(23 * kSlotBytes + 1, 11));
-  EXPECT_EQ(Decode(foreign)[5].stamp.size(), 3u);
+  EXPECT_TRUE(HoldsTable(Stats(), DecodeStats(foreign)));
+  EXPECT_EQ(DecodeStats(foreign)[23].Stamp, foreign.substr(23 * kStatsSlotBytes + 1, 11));
+  EXPECT_EQ(DecodeStats(foreign)[5].Stamp.size(), 3u);
 }
 
 TEST_F(RunSequence, AStatisticsFileThatCannotBeReplacedStopsTheRunBeforeAnyBulletin) {
@@ -842,7 +780,7 @@ TEST_F(RunSequence, AWriteProtectedStatisticsFileIsNeitherLoadedNorReplaced) {
   std::vector<std::string> log;
   AddCall(log, 1, 5, 10, k2400);
   WriteLog(log);
-  const std::string old_file = Encode(Newest({Day(" 1-04 10:00").Call(k9600, 3)}));
+  const std::string old_file = EncodeStats(Newest({Day(" 1-04 10:00").Call(k9600, 3)}));
   host_.Write("QZLOGDTA.1", old_file);
   chmod(host_.PathOf("QZLOGDTA.1").c_str(), 0444);
   RunResult run = RunInHost(host_, kRunArguments);
