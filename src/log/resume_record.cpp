@@ -60,6 +60,14 @@ constexpr std::size_t kV1LogNameOffset = 48;
 constexpr std::size_t kV1LineOffset = 128;
 constexpr std::size_t kV1LoginLineOffset = 209;
 constexpr std::size_t kV1ChecksumOffset = 290;
+static_assert(kV1ChecksumOffset + 4 == kV1Size);
+
+// A name or line is kept as its length byte and room for the widest: the
+// layouts hold only while a file name and a log line are as wide as they are.
+static_assert(kLogNameOffset + 1 + DosFileName::kCapacity == kBeforeOffset);
+static_assert(kV1LogNameOffset + 1 + DosFileName::kCapacity == kV1LineOffset);
+static_assert(kV1LineOffset + 1 + kLogLineWidth == kV1LoginLineOffset);
+static_assert(kV1LoginLineOffset + 1 + kLogLineWidth == kV1ChecksumOffset);
 
 constexpr std::uint8_t kMaxTries = 2;
 constexpr std::size_t kMostRecordBytes = std::max(kResumeRecordSize, kV1Size);

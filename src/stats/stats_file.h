@@ -35,7 +35,8 @@ inline constexpr std::size_t kSlotTransfersOffset = kSlotHoursOffset + kCounterS
 inline constexpr std::size_t kSlotSpeedsOffset = kSlotTransfersOffset + kTransferSize * kTransferProtocolCount;
 inline constexpr std::size_t kSlotImageSize = kSlotSpeedsOffset + kCounterSize * kSpeedCount;
 inline constexpr std::size_t kStatsFileSize = kSlotImageSize * kSlotCount;
-static_assert(kSlotHoursOffset == 12 && kSlotTransfersOffset == 60 && kSlotSpeedsOffset == 172);
+static_assert(kSlotHoursOffset == 12 && kSlotTransfersOffset == 60 && kSlotSpeedsOffset == 172,
+              "the offsets of the layout above");
 static_assert(kSlotImageSize == 192, "a slot of the statistics file is 192 bytes");
 static_assert(kStatsFileSize == 4608, "the statistics file is 4608 bytes");
 
