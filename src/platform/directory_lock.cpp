@@ -63,13 +63,41 @@ bool LookAtLockFile(const PlacedFile& place, struct stat& found) {
   return fstatat(place.Directory.Get(), place.Name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode);
 }
 
+enum class Attempt { kLocked, kHeldByAnother, kNotSupported };
+
+Attempt TryLock(int fd) {
+  struct flock whole_file {};
+  whole_file.l_type = F_WRLCK;
+  whole_file.l_whence = SEEK_SET;
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLK, &whole_file) == 0) return Attempt::kLocked;
+    if (errno == EAGAIN || errno == EACCES) return Attempt::kHeldByAnother;
+    if (errno != EINTR) return Attempt::kNotSupported;
+  }
+}
+
 // Puts a new lock file, made as a missing one is, in the place of one that
-// lets others open it; false when this run may not.
+// lets others open it; false when this run may not. No lock on the old file
+// is waited for, since another account may hold one. Runs that met the old
+// file at once agree on one new file: each locks its new file and then swaps
+// its name with the lock file's in one step, and keeps the swap only when
+// what it took out still lets others open it. The first to swap so replaces
+// the old file; a later one has taken out the first one's file and swaps
+// back, and a run that found the later one's file in place meanwhile waits
+// for it, as it is locked, and then finds the name moved on. Where the file
+// system cannot swap names the new file is renamed over the old one, and
+// only the check that the name still leads to the file locked keeps such
+// runs apart.
 bool ReplaceLockFile(const PlacedFile& place, const struct stat& directory) {
   std::optional<TemporaryFile> fresh = TemporaryFile::Create(place.Directory.Get(), 0600);
   if (!fresh) return false;
   GiveToDirectoryOwner(fresh->Fd(), directory);
-  return fresh->Close() && fresh->RenameTo(place.Name);
+  (void)TryLock(fresh->Fd());  // a file system without locks is named when the lock file is locked
+  auto others_may_open = [&](const struct stat& old) {
+    return S_ISREG(old.st_mode) && !OpensOnlyToWriters(old, directory);
+  };
+  if (fresh->SwapInto(place.Name, others_may_open) != TemporaryFile::Swap::kFailed) return true;
+  return (errno == EINVAL || errno == ENOSYS) && fresh->RenameTo(place.Name);
 }
 
 // Makes sure only those who may write the directory can open the lock file
@@ -131,19 +159,6 @@ LockFileState OpenGuard(DirectoryGuard& guard) {
 bool StillInPlace(const DirectoryGuard& guard) {
   struct stat entry {};
   return LookAtLockFile(guard.Place, entry) && entry.st_dev == guard.Device && entry.st_ino == guard.Inode;
-}
-
-enum class Attempt { kLocked, kHeldByAnother, kNotSupported };
-
-Attempt TryLock(int fd) {
-  struct flock whole_file {};
-  whole_file.l_type = F_WRLCK;
-  whole_file.l_whence = SEEK_SET;
-  for (;;) {
-    if (fcntl(fd, F_OFD_SETLK, &whole_file) == 0) return Attempt::kLocked;
-    if (errno == EAGAIN || errno == EACCES) return Attempt::kHeldByAnother;
-    if (errno != EINTR) return Attempt::kNotSupported;
-  }
 }
 
 // Takes the guard's lock, waiting until the deadline while another process

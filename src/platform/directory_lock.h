@@ -9,8 +9,9 @@
 // the accounts that may write the directory: a new one is made so, and one
 // that lets others open it (left from a time the directory was open to more
 // accounts, or restored from a backup) is replaced by a new one before it is
-// locked. A descriptor someone opened on the old file then locks nothing a
-// run looks at. (A lock on the directory itself would not do: anyone who may
+// locked, without waiting for any lock on it; runs that meet it at once
+// agree on one new file (see ReplaceLockFile). A descriptor someone opened on
+// the old file then locks nothing a run looks at. (A lock on the directory itself would not do: anyone who may
 // list a directory may lock it.) A run that has taken a lock checks that the
 // lock file's name still leads to the file it locked, since another run may
 // have just replaced it, and else takes the new one. The system drops the

@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string_view>
+#include <thread>
 
 namespace qz {
 namespace {
@@ -23,6 +26,10 @@ constexpr std::string_view kSuffix = ".tmp";
 constexpr std::size_t kRandomDigits = 16;
 constexpr int kMostAttempts = 1000;  // only a broken random source repeats a name
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Between swaps that another process's swap answered, which is a system call
+// away from its own next one.
+constexpr std::chrono::milliseconds kSwapRetryInterval{1};
+constexpr int kMostSwaps = 1000;
 
 // The temporary files that a stop signal removes. Written only while the stop
 // signals are blocked, so the handler never sees one half set.
@@ -183,6 +190,25 @@ bool TemporaryFile::RenameTo(const std::string& name) {
   name_.clear();
   Disarm(slot_);
   return true;
+}
+
+TemporaryFile::Swap TemporaryFile::SwapInto(const std::string& name,
+                                            const std::function<bool(const struct stat&)>& replaceable) {
+  StopSignalsHeld held;
+  struct stat own {};
+  if (fstat(file_.Get(), &own) != 0) return Swap::kFailed;
+  for (int swaps = 1;; ++swaps) {
+    if (renameat2(directory_, name_.c_str(), directory_, name.c_str(), RENAME_EXCHANGE) != 0) return Swap::kFailed;
+    struct stat here {};
+    bool looked = fstatat(directory_, name_.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0;
+    if (looked && here.st_dev == own.st_dev && here.st_ino == own.st_ino) return Swap::kSwappedBack;
+    if (swaps == 1 && looked && replaceable(here)) return Swap::kPlaced;
+    if (swaps == kMostSwaps) {
+      errno = ETIMEDOUT;
+      return Swap::kFailed;
+    }
+    if (swaps > 1) std::this_thread::sleep_for(kSwapRetryInterval);
+  }
 }
 
 void InstallStopSignalHandlers() {

@@ -12,8 +12,10 @@
 // RemoveLeftoverTemporaries.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,6 +44,17 @@ class TemporaryFile {
   bool Close() { return file_.Close(); }
   // Renames the file over `name` in its directory; then it is no temporary.
   bool RenameTo(const std::string& name);
+
+  // Puts the file in the place of `name` by swapping the two names in one
+  // step, so that `name` never lacks a file, and keeps it there when
+  // `replaceable` accepts what lay there (looked at without following a
+  // link), which then takes the temporary name and goes as a temporary does.
+  // Else it swaps back, and again until the temporary name holds this file,
+  // since a process swapping the same name at the same time may have handed
+  // over one of its own first; it gives up after about a second. No stop
+  // signal lands between the swaps.
+  enum class Swap { kPlaced, kSwappedBack, kFailed };  // kFailed: errno says why (EINVAL: no such swap there)
+  Swap SwapInto(const std::string& name, const std::function<bool(const struct stat&)>& replaceable);
 
  private:
   TemporaryFile(int directory, std::string name, FileDescriptor file, int slot)

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -458,11 +459,41 @@ TEST(HostileDirectory, ARunThatWaitsAMinuteStopsWithNothingWritten) {
   EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
 }
 
+bool HasTemporary(const TempDir& host, const char* directory) {
+  for (const std::string& name : host.List(directory)) {
+    if (name.starts_with(".qzlogans-")) return true;
+  }
+  return false;
+}
+
+// The process ids in the names of the temporary files in the directory that
+// have been written to: those of the runs writing a file there. (A new lock
+// file stays empty.)
+std::set<std::string> WritingRuns(const TempDir& host, const char* directory) {
+  std::set<std::string> runs;
+  for (const std::string& name : host.List(directory)) {
+    std::error_code gone;
+    if (name.starts_with(".qzlogans-") && fs::file_size(host.PathOf(directory) + "/" + name, gone) > 0 && !gone) {
+      runs.insert(name.substr(0, name.rfind('-')));
+    }
+  }
+  return runs;
+}
+
+// The child that strace runs: the tool.
+pid_t TracedChild(pid_t tracer) {
+  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
 // The inode numbers of the files a process holds locks on, from the lock
-// lines of its descriptors' information in /proc.
+// lines of its descriptors' information in /proc; none once it has ended.
 std::vector<ino_t> LockedInodes(pid_t pid) {
   std::vector<ino_t> inodes;
-  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fdinfo")) {
+  std::error_code gone;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fdinfo", gone)) {
     std::ifstream info(entry.path());
     for (std::string line; std::getline(info, line);) {
       if (!line.starts_with("lock:")) continue;
@@ -730,6 +761,80 @@ TEST(HostileDirectory, ARunWhoseLockFileIsReplacedWhileItWaitsTakesTheNewOne) {
   EXPECT_EQ(TakeSnapshot(host.Host()).at("DATA/QZLOGDTA.1"), ReferenceRun(kBulletins, true).at("DATA/QZLOGDTA.1"));
 }
 
+// Two runs with a start date, which lock the bulletin directory alone, meet
+// a lock file that lets others open it at almost the same moment: the first
+// has seen it and is held up where it puts its new lock file in place; the
+// second then replaces it, takes its lock and is held up in the flush of its
+// first bulletin. The first must wait for the second: the two never write
+// their bulletins at once, and one new lock file is left.
+TEST(HostileDirectory, TwoRunsThatMeetALockFileOthersMayOpenAtOnceNeverGoOnTogether) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to hold the runs up";
+  PreparedHost host(User::kRoot);
+  host.RunFirstAndGrowLog();
+  chmod(host.Host().PathOf(kBulletinLock).c_str(), 0666);  // left from a time BULL was 0777
+  const std::vector<std::string> arguments = {"/U:3", "/D:5", "/S:7", "/SD:03-01"};
+  auto traced = [&](std::vector<std::string> options) {
+    std::vector<std::string> command = {"/usr/bin/strace", "-f", "-o", "/dev/null"};
+    command.insert(command.end(), options.begin(), options.end());
+    for (const std::string& word : ToolCommand(arguments)) command.push_back(word);
+    return command;
+  };
+  StartedCommand first(traced({"-e", "trace=rename,renameat,renameat2,fsync", "-e",
+                               "inject=rename,renameat,renameat2:delay_enter=1500000:when=1", "-e",
+                               "inject=fsync:delay_enter=1000000:when=1"}),
+                       TracedEnvironment(host.Host()), host.Host().Path());
+  ASSERT_TRUE(PollUntil([&] { return HasTemporary(host.Host(), "BULL"); })) << "the first run made no lock file";
+  StartedCommand second(traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=3000000:when=1"}),
+                        TracedEnvironment(host.Host()), host.Host().Path());
+  bool together = false;
+  EXPECT_TRUE(PollUntil([&] {
+    together = together || WritingRuns(host.Host(), "BULL").size() > 1;
+    return !first.Running() && !second.Running();
+  })) << "the runs did not end";
+  EXPECT_FALSE(together) << "both runs wrote their bulletins at once";
+  for (StartedCommand* run : {&first, &second}) {
+    RunResult done = run->Finish();
+    EXPECT_EQ(done.Output, kCompleteRunOutput);
+    EXPECT_EQ(done.ExitCode, 0);
+  }
+  EXPECT_EQ(ModeOf(host.Host().PathOf(kBulletinLock)), 0600u);
+  EXPECT_FALSE(HasTemporary(host.Host(), "BULL"));
+}
+
+// Where the file system cannot swap two names (or the kernel has no such
+// call), a lock file that lets others open it is still replaced.
+TEST(HostileDirectory, ALockFileOthersMayOpenIsReplacedWhereNamesCannotBeSwapped) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to make the swaps fail";
+  for (const char* error : {"EINVAL", "ENOSYS"}) {
+    SCOPED_TRACE(error);
+    PreparedHost host(User::kRoot);
+    host.RunFirstAndGrowLog();
+    std::map<std::string, ino_t> old_files;
+    for (const char* lock : {kDataLock, kBulletinLock}) {
+      chmod(host.Host().PathOf(lock).c_str(), 0666);
+      old_files[lock] = InodeOf(host.Host().PathOf(lock));
+    }
+    std::vector<std::string> command = {"/usr/bin/strace",
+                                        "-f",
+                                        "-o",
+                                        "/dev/null",
+                                        "-e",
+                                        "trace=renameat2",
+                                        "-e",
+                                        std::string("inject=renameat2:error=") + error};
+    for (const std::string& word : ToolCommand(kBulletins)) command.push_back(word);
+    RunResult done = RunCommand(command, TracedEnvironment(host.Host()), host.Host().Path());
+    EXPECT_EQ(done.Output, kCompleteRunOutput);
+    EXPECT_EQ(done.ExitCode, 0);
+    for (const char* lock : {kDataLock, kBulletinLock}) {
+      EXPECT_EQ(ModeOf(host.Host().PathOf(lock)), 0600u) << lock;
+      EXPECT_NE(InodeOf(host.Host().PathOf(lock)), old_files[lock]) << lock;
+    }
+    EXPECT_FALSE(HasTemporary(host.Host(), "DATA"));
+    EXPECT_FALSE(HasTemporary(host.Host(), "BULL"));
+  }
+}
+
 // Before any lock file exists another user plants a name that the case-blind
 // lookup finds first: a link (which may not be followed) or something else
 // that is no regular file. The run stops rather than go on unguarded, as for
@@ -994,21 +1099,6 @@ TEST(HostileDirectory, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
   EXPECT_EQ(done.Output, kCompleteRunOutput);
   EXPECT_EQ(done.ExitCode, 0);
   EXPECT_EQ(TakeSnapshot(host.Host()).at("DATA/QZLOGDTA.1"), ReferenceAfterSecondRun().at("DATA/QZLOGDTA.1"));
-}
-
-bool HasTemporary(const TempDir& host, const char* directory) {
-  for (const std::string& name : host.List(directory)) {
-    if (name.starts_with(".qzlogans-")) return true;
-  }
-  return false;
-}
-
-// The child that strace runs: the tool.
-pid_t TracedChild(pid_t tracer) {
-  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
 }
 
 TEST(HostileDirectory, AStopSignalWhileTheStatisticsFileIsWrittenRemovesItsTemporaryFile) {
