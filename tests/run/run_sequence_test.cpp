@@ -787,7 +787,7 @@ TEST_F(RunSequence, AWriteProtectedStatisticsFileIsNeitherLoadedNorReplaced) {
   EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to save datafile: " + StatsName() + "\n");
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(Stats(), old_file);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL"}));
 }
 
 TEST_F(RunSequence, AnInvalidLineStopsTheRunWithTheStatisticsFileUnchanged) {
