@@ -60,6 +60,8 @@ constexpr std::size_t kV1LogNameOffset = 48;
 constexpr std::size_t kV1LineOffset = 128;
 constexpr std::size_t kV1LoginLineOffset = 209;
 constexpr std::size_t kV1ChecksumOffset = 290;
+// Its end byte: 0 at the log's end, 1 at the window, 2 without a start line.
+constexpr std::uint8_t kV1LastEnd = 2;
 static_assert(kV1ChecksumOffset + 4 == kV1Size);
 
 // A name or line is kept as its length byte and room for the widest: the
@@ -208,7 +210,7 @@ std::optional<ResumeRecord> DecodeVersion2(const unsigned char* at) {
 // The one entry of version 1, for both images; its lines as that version
 // kept them, their place in the log still to be found.
 std::optional<ResumeRecord> DecodeVersion1(const unsigned char* at) {
-  if (at[kV1EndOffset] > 2 || at[kV1PhaseOffset] > kLastReadPhase || at[kV1LoggedInOffset] > 1 ||
+  if (at[kV1EndOffset] > kV1LastEnd || at[kV1PhaseOffset] > kLastReadPhase || at[kV1LoggedInOffset] > 1 ||
       at[kV1ReservedOffset] != 0) {
     return std::nullopt;
   }
