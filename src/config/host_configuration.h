@@ -28,17 +28,6 @@ struct HostConfiguration {
   ProtocolTable Protocols;
 };
 
-// The node's own files in the data directory are named by a prefix and the
-// node id, case kept: "QZLOGDTA.1", "QZLOGPOS.1", "QZLOGLCK.1".
-inline constexpr std::string_view kStatsFilePrefix = "QZLOGDTA.";
-inline constexpr std::string_view kResumeFilePrefix = "QZLOGPOS.";
-inline constexpr std::string_view kLockFilePrefix = "QZLOGLCK.";
-inline BoundedText<12> NodeFileName(std::string_view prefix, const HostConfiguration& host) {
-  BoundedText<12> name = prefix;
-  name.Append(host.NodeId.View());
-  return name;
-}
-
 // Fills everything or stops the run with a ConfigError.
 void ReadHostConfiguration(HostConfiguration& host);
 

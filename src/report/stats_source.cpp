@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "config/config_error.h"
+#include "config/node_files.h"
 #include "platform/dos_file.h"
 #include "platform/fatal_error.h"
 #include "platform/regular_file.h"
-#include "text/bounded_text.h"
 
 namespace qz {
 namespace {
@@ -42,19 +42,13 @@ StatsSource SourceOf(const std::string& name, const FileHead& head) {
 
 }  // namespace
 
-std::string StatsFileDosPath(const HostConfiguration& host) {
-  DosFileName path = host.DataDir.View();
-  path.Append(NodeFileName(kStatsFilePrefix, host).View());
-  return std::string(path.View());
-}
-
 StatsSource ReadStatsSource(const std::string& host_path) {
   return SourceOf(host_path, ReadFileHead(host_path, kStatsFileSize));
 }
 
 StatsSource ReadHostStatsSource(HostConfiguration& host) {
   ReadHostConfiguration(host);
-  std::string dos_path = StatsFileDosPath(host);
+  std::string dos_path(StatsFilePath(host).View());
   std::optional<std::string> host_path = ResolveDosPath(dos_path);
   if (!host_path) throw ReportError(dos_path + ": no such file");
   // The host path only names the file; it is read as qzlogans reaches it.

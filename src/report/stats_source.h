@@ -26,10 +26,6 @@ struct StatsSource {
   StatsImage Image{};
 };
 
-// The DOS path qzlogans keeps its statistics file under: the data directory
-// ("LR"), "QZLOGDTA." and the node id ("LN"), at most 79 characters.
-std::string StatsFileDosPath(const HostConfiguration& host);
-
 // The first 4608 bytes of the file at a host path. A missing file, one that
 // is no regular file, one that cannot be read or one shorter than 4608
 // bytes throws ReportError.

@@ -9,6 +9,7 @@
 
 #include "bulletin/bulletin_recipe.h"
 #include "config/config_error.h"
+#include "config/node_files.h"
 #include "log/log_analysis.h"
 #include "log/resume_record.h"
 #include "platform/dos_file.h"
@@ -31,32 +32,21 @@ void InitialiseRun(RunState& run) {
   run.Settings = RunSettings{};
   run.Settings.LogFileName = run.Host.LogDir.View();
   run.Settings.LogFileName.Append("QZ.LOG");
-  run.StatsFileName = NodeFileName(kStatsFilePrefix, run.Host);
-  run.ResumeFileName = NodeFileName(kResumeFilePrefix, run.Host);
   run.StartStamp = kUnset;
   ClearDayRecord(run.Days.CurrentDay, kBlankSlotMark);
 }
-
-DosFileName DataFilePath(const RunState& run, const BoundedText<12>& name) {
-  DosFileName path = run.Host.DataDir.View();
-  path.Append(name.View());
-  return path;
-}
-
-DosFileName StatsFilePath(const RunState& run) { return DataFilePath(run, run.StatsFileName); }
-DosFileName ResumeFilePath(const RunState& run) { return DataFilePath(run, run.ResumeFileName); }
 
 // Waits until no other run writes the directories this run writes, then
 // clears what killed runs left there. A run with "/SD:" writes bulletins only.
 void LockDirectories(RunState& run, std::ostream& out) {
   if (!run.Settings.StartDateGiven) {
-    run.Locks.Add(run.Host.DataDir.View(), NodeFileName(kLockFilePrefix, run.Host).View());
+    run.Locks.Add(run.Host.DataDir.View(), DataLockName(run.Host).View());
   }
   // Shared by every node that writes its bulletins here.
-  run.Locks.Add(run.Host.BulletinDir.View(), "QZLOGLCK.BUL");
+  run.Locks.Add(run.Host.BulletinDir.View(), kBulletinLockName);
   std::vector<std::string> unguarded;
   if (!run.Locks.LockAll(kLockWait, unguarded)) {
-    throw FatalError(FatalErrorCode::kLockDatafile, StatsFilePath(run).View());
+    throw FatalError(FatalErrorCode::kLockDatafile, StatsFilePath(run.Host).View());
   }
   for (const std::string& directory : unguarded) out << kUnguardedWarning << ConsoleText(directory) << std::endl;
   run.Locks.RemoveLeftoverTemporaries();
@@ -111,8 +101,8 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
     ResetDayTable(run.Days.Table);
   } else {
     LockDirectories(run, out);
-    LoadDayTable(run.Days.Table, StatsFilePath(run).View());
-    run.Resume = LoadResumeRecord(ResumeFilePath(run).View());
+    LoadDayTable(run.Days.Table, StatsFilePath(run.Host).View());
+    run.Resume = LoadResumeRecord(ResumeFilePath(run.Host).View());
   }
   StartFromTable(run);
 
@@ -127,9 +117,9 @@ void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream&
     // leaves, the next run goes on from where it should. The statistics file
     // is made ready first, so that what keeps it from being saved stops the
     // run with its name, the record untouched.
-    PreparedReplacement statistics = PrepareDayTable(run.Days.Table, StatsFilePath(run).View());
-    SaveResumeRecord(ResumeFilePath(run).View(), run.NextResume);
-    CommitDayTable(statistics, StatsFilePath(run).View());
+    PreparedReplacement statistics = PrepareDayTable(run.Days.Table, StatsFilePath(run.Host).View());
+    SaveResumeRecord(ResumeFilePath(run.Host).View(), run.NextResume);
+    CommitDayTable(statistics, StatsFilePath(run.Host).View());
   }
   WriteBulletins(run);
 }

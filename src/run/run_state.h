@@ -19,9 +19,7 @@ namespace qz {
 struct RunState {
   HostConfiguration Host;
   RunSettings Settings;
-  BoundedText<12> StatsFileName;   // "QZLOGDTA." and the node id
-  BoundedText<12> ResumeFileName;  // "QZLOGPOS." and the node id
-  StampText StartStamp = kUnset;   // the "/SD:" text, then the stamp reading starts from
+  StampText StartStamp = kUnset;  // the "/SD:" text, then the stamp reading starts from
   std::int32_t StartDayNumber = 0;
   DayState Days;
   LogState Log;

@@ -1,0 +1,31 @@
+// The names of the files qzlogans keeps for its node and of the locks it
+// takes, built here and nowhere else, for qzlogans and qzstats alike. The
+// node's own files are in the data directory ("LR"), each named by a prefix
+// and the node id ("LN"), case kept: "QZLOGDTA.1" the statistics file,
+// "QZLOGPOS.1" the resume record, "QZLOGLCK.1" the lock of the directory.
+#pragma once
+
+#include <string_view>
+
+#include "config/host_configuration.h"
+#include "platform/dos_file.h"
+#include "text/bounded_text.h"
+
+namespace qz {
+
+// A file name of the node, without its directory: a prefix of nine
+// characters and the node id.
+using NodeFileName = BoundedText<12>;
+
+// The lock of the bulletin directory, one for every node that writes its
+// bulletins there.
+inline constexpr std::string_view kBulletinLockName = "QZLOGLCK.BUL";
+
+// The DOS paths of the statistics file and the resume record.
+DosFileName StatsFilePath(const HostConfiguration& host);
+DosFileName ResumeFilePath(const HostConfiguration& host);
+
+// The lock file's name in the data directory.
+NodeFileName DataLockName(const HostConfiguration& host);
+
+}  // namespace qz
