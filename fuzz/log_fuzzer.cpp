@@ -1,8 +1,8 @@
 // The whole log analysis on arbitrary bytes, through the run driver's own
-// log steps (StartFromTable, ReadLog): a statistics file image (or, with a
-// start date, a reset table), the start position in the log, then the read
-// loop with its 22-day window. A stop with
-// "Invalid line in LOG file: " is an expected outcome; anything else that
+// log steps (the updating run's, or with a start date the "/SD:" run's): a
+// statistics file image (or, with a start date, a reset table), the start
+// position in the log, then the read loop with its 22-day window. A stop
+// with "Invalid line in LOG file: " is an expected outcome; anything else that
 // escapes, and any crash, hang or undefined behaviour, is a finding. Then
 // the fast scan is checked against the plain rules it stands for
 // (tests/support/scan_agreement.h): the log read once more line by line from
@@ -118,10 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ClearDayRecord(run->Days.CurrentDay, kBlankSlotMark);
   if (run->Settings.StartDateGiven) {
     ResetDayTable(run->Days.Table);
+    StartFromDate(*run);
   } else {
     DecodeDayTable(image, run->Days.Table);
+    StartFromKeptDay(*run);
   }
-  StartFromTable(*run);
   run->Settings.LogFileName = "F:\\QZ.LOG";
   // No resume record is loaded here, so reading starts as on a first run;
   // the resume fuzz target takes the record's side.
@@ -129,7 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::CheckAgreement(log, run->Days, run->Host.Protocols, run->StartStamp.View());
   try {
     std::ostringstream progress;
-    ReadLog(*run, progress);
+    if (run->Settings.StartDateGiven) {
+      ReadLogFromDate(*run, progress);
+    } else {
+      ReadLogForUpdate(*run, progress);
+    }
   } catch (const FatalError& error) {
     QZ_FUZZ_CHECK(error.Code() == FatalErrorCode::kInvalidLogLine);
     return 0;

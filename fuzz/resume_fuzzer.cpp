@@ -79,10 +79,10 @@ bool ReadRun(const DayTable& table, const std::optional<ResumeRecord>& record, R
   run->Settings.LogFileName = kLogName;
   run->Days.Table = table;
   run->Resume = record;
-  StartFromTable(*run);
+  StartFromKeptDay(*run);
   try {
     std::ostringstream progress;
-    ReadLog(*run, progress);
+    ReadLogForUpdate(*run, progress);
   } catch (const FatalError& error) {
     QZ_FUZZ_CHECK(error.Code() == FatalErrorCode::kInvalidLogLine);
     return false;

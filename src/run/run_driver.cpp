@@ -36,14 +36,9 @@ void InitialiseRun(RunState& run) {
   ClearDayRecord(run.Days.CurrentDay, kBlankSlotMark);
 }
 
-// Waits until no other run writes the directories this run writes, then
-// clears what killed runs left there. A run with "/SD:" writes bulletins only.
+// Waits until no other run writes the directories whose locks were added,
+// then clears what killed runs left there.
 void LockDirectories(RunState& run, std::ostream& out) {
-  if (!run.Settings.StartDateGiven) {
-    run.Locks.Add(run.Host.DataDir.View(), DataLockName(run.Host).View());
-  }
-  // Shared by every node that writes its bulletins here.
-  run.Locks.Add(run.Host.BulletinDir.View(), kBulletinLockName);
   std::vector<std::string> unguarded;
   if (!run.Locks.LockAll(kLockWait, unguarded)) {
     throw FatalError(FatalErrorCode::kLockDatafile, StatsFilePath(run.Host).View());
@@ -91,43 +86,20 @@ void KeepResumeRecord(RunState& run, std::uint32_t loaded, const std::optional<R
   record.Saved = run.Reading == ReadingEnd::kLogEnd ? GoOnEntry(saved, run.Log.End, log) : FindStartEntry(saved);
 }
 
-void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream& out) {
-  ReadHostConfiguration(run.Host);
-  InitialiseRun(run);
-  ParseCommandLine(arguments, run.Settings, run.StartStamp);
-  CheckStartDate(run.StartStamp, run.Settings.StartDateGiven);
-
-  if (run.Settings.StartDateGiven) {
-    ResetDayTable(run.Days.Table);
-  } else {
-    LockDirectories(run, out);
-    LoadDayTable(run.Days.Table, StatsFilePath(run.Host).View());
-    run.Resume = LoadResumeRecord(ResumeFilePath(run.Host).View());
-  }
-  StartFromTable(run);
-
-  ReadLog(run, out);
-  MakeBulletinData(run.Days.Table, run.Bulletins);
-
-  if (run.Settings.StartDateGiven) LockDirectories(run, out);
-  out << "Writing output files." << std::endl;
-  if (!run.Settings.StartDateGiven) {
-    // The record is on the disk before the statistics file is replaced, and
-    // has the place for the old image and for the new: whichever a crash
-    // leaves, the next run goes on from where it should. The statistics file
-    // is made ready first, so that what keeps it from being saved stops the
-    // run with its name, the record untouched.
-    PreparedReplacement statistics = PrepareDayTable(run.Days.Table, StatsFilePath(run.Host).View());
-    SaveResumeRecord(ResumeFilePath(run.Host).View(), run.NextResume);
-    CommitDayTable(statistics, StatsFilePath(run.Host).View());
-  }
-  WriteBulletins(run);
+// The record is on the disk before the statistics file is replaced, and has
+// the place for the old image and for the new: whichever a crash leaves, the
+// next run goes on from where it should. The statistics file is made ready
+// first, so that what keeps it from being saved stops the run with its name,
+// the record untouched.
+void SaveDays(RunState& run) {
+  PreparedReplacement statistics = PrepareDayTable(run.Days.Table, StatsFilePath(run.Host).View());
+  SaveResumeRecord(ResumeFilePath(run.Host).View(), run.NextResume);
+  CommitDayTable(statistics, StatsFilePath(run.Host).View());
 }
 
-}  // namespace
-
-void StartFromTable(RunState& run) {
-  if (!run.Settings.StartDateGiven) run.StartStamp = run.Days.Table[kSlotCount - 1].Stamp;
+// The current day starts as slot 24, and reading from the start stamp and
+// its day number, which limits nothing for a stamp without a date.
+void StartReading(RunState& run) {
   run.Days.CurrentDay = run.Days.Table[kSlotCount - 1];
   run.StartDayNumber = DayNumber(run.StartStamp.View());
   if (run.StartDayNumber == 0) run.StartDayNumber = kNoDayLimit;
@@ -135,15 +107,15 @@ void StartFromTable(RunState& run) {
 
 // Each console line is flushed as it is printed, so that a batch log shows
 // how far a run got that was killed.
-void ReadLog(RunState& run, std::ostream& out) {
+void OpenLog(RunState& run, std::ostream& out) {
   out << "Scanning LOG file. Please wait..." << std::endl;
   OpenTextForReading(run.Log.File, run.Settings.LogFileName.View(), kLogLineWidth);
-  // A run with "/SD:" reads from its date; any other goes on where the last
-  // run stopped when the resume record is sound, and else finds its start.
-  // The log is opened once: the record's checks use the same descriptor.
-  const std::uint32_t loaded = StatsChecksum(run.Days.Table);
-  std::optional<ResumePlace> place;
-  if (run.Resume) place = FindResumePlace(*run.Resume, loaded, run.Settings.LogFileName.View(), *run.Log.File);
+}
+
+// Goes on from the place a resume record gave, or else finds the line where
+// the analysis starts, and reads to where it ends; the day reached goes into
+// slot 24.
+void ReadFromPlace(RunState& run, std::ostream& out, const std::optional<ResumePlace>& place) {
   bool found = true;
   if (place) {
     ResumeLog(run.Log, run.Days, place->Point, place->Offset);
@@ -155,9 +127,81 @@ void ReadLog(RunState& run, std::ostream& out) {
       ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols, place ? &place->Point : nullptr);
   if (!found) run.Reading = ReadingEnd::kNoStartLine;
   run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
-  if (!run.Settings.StartDateGiven) KeepResumeRecord(run, loaded, place);
+}
+
+}  // namespace
+
+void StartFromKeptDay(RunState& run) {
+  run.StartStamp = run.Days.Table[kSlotCount - 1].Stamp;
+  StartReading(run);
+}
+
+void StartFromDate(RunState& run) { StartReading(run); }
+
+void ReadLogForUpdate(RunState& run, std::ostream& out) {
+  OpenLog(run, out);
+  // The log is opened once: the record's checks use the same descriptor.
+  const std::uint32_t loaded = StatsChecksum(run.Days.Table);
+  std::optional<ResumePlace> place;
+  if (run.Resume) place = FindResumePlace(*run.Resume, loaded, run.Settings.LogFileName.View(), *run.Log.File);
+  ReadFromPlace(run, out, place);
+  KeepResumeRecord(run, loaded, place);
   run.Log.File.reset();
 }
+
+void ReadLogFromDate(RunState& run, std::ostream& out) {
+  OpenLog(run, out);
+  ReadFromPlace(run, out, std::nullopt);
+  run.Log.File.reset();
+}
+
+namespace {
+
+// The run that keeps the node's days: it locks the data directory and the
+// bulletin directory before it reads anything, moves the days it kept on by
+// the log from where the last run stopped, saves them with the record of
+// where this run stopped, and writes the bulletins.
+void RunUpdate(RunState& run, std::ostream& out) {
+  run.Locks.Add(run.Host.DataDir.View(), DataLockName(run.Host).View());
+  run.Locks.Add(run.Host.BulletinDir.View(), kBulletinLockName);
+  LockDirectories(run, out);
+  LoadDayTable(run.Days.Table, StatsFilePath(run.Host).View());
+  run.Resume = LoadResumeRecord(ResumeFilePath(run.Host).View());
+  StartFromKeptDay(run);
+  ReadLogForUpdate(run, out);
+  MakeBulletinData(run.Days.Table, run.Bulletins);
+  out << "Writing output files." << std::endl;
+  SaveDays(run);
+  WriteBulletins(run);
+}
+
+// The run with "/SD:": the bulletins of the days from its date, counted in a
+// reset table. It keeps nothing, so it locks only the bulletin directory,
+// and only once it has read the log, just before it writes there.
+void RunStartDateReport(RunState& run, std::ostream& out) {
+  ResetDayTable(run.Days.Table);
+  StartFromDate(run);
+  ReadLogFromDate(run, out);
+  MakeBulletinData(run.Days.Table, run.Bulletins);
+  run.Locks.Add(run.Host.BulletinDir.View(), kBulletinLockName);
+  LockDirectories(run, out);
+  out << "Writing output files." << std::endl;
+  WriteBulletins(run);
+}
+
+void Run(const std::vector<std::string>& arguments, RunState& run, std::ostream& out) {
+  ReadHostConfiguration(run.Host);
+  InitialiseRun(run);
+  ParseCommandLine(arguments, run.Settings, run.StartStamp);
+  CheckStartDate(run.StartStamp, run.Settings.StartDateGiven);
+  if (run.Settings.StartDateGiven) {
+    RunStartDateReport(run, out);
+  } else {
+    RunUpdate(run, out);
+  }
+}
+
+}  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments, std::ostream& out) {
   InstallStopSignalHandlers();
