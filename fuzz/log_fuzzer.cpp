@@ -6,8 +6,9 @@
 // escapes, and any crash, hang or undefined behaviour, is a finding. Then
 // the fast scan is checked against the plain rules it stands for
 // (tests/support/scan_agreement.h): the log read once more line by line from
-// the same day state, and every line's position, protocol, direction and
-// speed tests and its stamp's order against the start stamp.
+// the same day state, and every line's rules of log/line_rules.h (event
+// word, password, speed, hour, protocol, block opening and closing,
+// directions, files) and its stamp's order against the start stamp.
 //
 // Input layout (missing bytes read as 0):
 //   byte 0        bit 0: a start date is given ("/SD:"); bit 1: the date is
@@ -75,9 +76,10 @@ void CheckSavedImage(const DayTable& table) {
 // printed before the abort.
 void CheckAgreement(std::string_view log, const DayState& start, const ProtocolTable& protocols,
                     std::string_view start_stamp) {
-  auto reading = std::make_unique<LogState>();
+  auto days = std::make_unique<DayState>(start);
+  auto reading = std::make_unique<LogPass>(*days);
   OpenTextForReading(reading->File, "F:\\QZ.LOG", kLogLineWidth);
-  std::string found = plain::ReadingDisagreement(*reading, log, start);
+  std::string found = plain::ReadingDisagreement(*reading, log);
   const ProtocolMatcher matcher(protocols);
   for (const std::string& line : plain::Lines(log, kLogLineWidth)) {
     if (found.empty()) found = plain::LineDisagreement(line, matcher, protocols);

@@ -41,8 +41,8 @@
 
 #include "config/config_list.h"
 #include "fuzz_support.h"
+#include "log/line_rules.h"
 #include "log/log_analysis.h"
-#include "log/log_reading.h"
 #include "log/resume_record.h"
 #include "platform/fatal_error.h"
 #include "run/run_driver.h"

@@ -1,6 +1,7 @@
 #include "log/log_analysis.h"
 
-#include "log/call_recognition.h"
+#include "log/end_point.h"
+#include "log/start_search.h"
 #include "stats/day_number.h"
 
 namespace qz {
@@ -26,35 +27,34 @@ void MoveOnToStartLine(std::string_view line, std::int32_t kept_day, DayState& d
 
 }  // namespace
 
-bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
-                 bool start_date_given) {
-  SkipToFirstDatedLine(log);
-  ClampStartStamp(log.LineBuffer.View(), start_stamp, start_day_number, start_date_given);
-  bool found = start_day_number == kNoDayLimit ? SkipToStartStamp(log, start_stamp)
-                                               : FindStartLine(log, start_stamp, start_day_number);
-  days.CurrentDayNumber = DayNumber(log.LineBuffer.View());
+bool PositionLog(LogPass& pass, StampText& start_stamp, std::int32_t& start_day_number, bool start_date_given) {
+  SkipToFirstDatedLine(pass);
+  ClampStartStamp(pass.LineBuffer.View(), start_stamp, start_day_number, start_date_given);
+  bool found = start_day_number == kNoDayLimit ? SkipToStartStamp(pass, start_stamp)
+                                               : FindStartLine(pass, start_stamp, start_day_number);
+  pass.Days.CurrentDayNumber = DayNumber(pass.LineBuffer.View());
   // A start line still being written is no start yet: what it holds may
   // change (its date too), so nothing is read, and the next run looks for its
   // start again once the line is whole.
-  if (found && log.File->AtEnd() && log.File->LastLineUnended()) return false;
+  if (found && pass.File->AtEnd() && pass.File->LastLineUnended()) return false;
   if (found && !start_date_given && start_day_number != kNoDayLimit) {
-    MoveOnToStartLine(log.LineBuffer.View(), start_day_number, days);
+    MoveOnToStartLine(pass.LineBuffer.View(), start_day_number, pass.Days);
   }
   // A new log that begins 22 days or more after the start day would find the
   // window closed at its first line and never be read: its window counts
   // from its own first day instead.
-  if (DaysBetween(start_day_number, days.CurrentDayNumber) >= kReadingWindowDays) {
-    start_day_number = days.CurrentDayNumber;
+  if (DaysBetween(start_day_number, pass.Days.CurrentDayNumber) >= kReadingWindowDays) {
+    start_day_number = pass.Days.CurrentDayNumber;
   }
   return found;
 }
 
-void ResumeLog(LogState& log, DayState& days, const ReadPoint& point, std::uint64_t offset) {
-  log.File->Seek(offset);
-  log.LineBuffer = point.Line.View();
-  log.LoginLine.Set(point.LoginLine.View(), point.LoginLineEnd);
-  log.LoggedIn = point.LoggedIn;
-  days.CurrentDayNumber = point.CurrentDayNumber;
+void ResumeLog(LogPass& pass, const ReadPoint& point, std::uint64_t offset) {
+  pass.File->Seek(offset);
+  pass.LineBuffer = point.Line.View();
+  pass.LoginLine.Set(point.LoginLine.View(), point.LoginLineEnd);
+  pass.LoggedIn = point.LoggedIn;
+  pass.Days.CurrentDayNumber = point.CurrentDayNumber;
 }
 
 bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number) {
@@ -65,36 +65,27 @@ bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number
 // is where a first run spends its time; without it, the second call of each
 // that a resumed pass makes would leave them out of line, and a first run of
 // the 400 MB benchmark log (scripts/bench.sh 400) took 9 % longer.
-[[gnu::flatten]] ReadingEnd ReadLogWindow(LogState& log, DayState& days, std::int32_t start_day_number,
-                                          const ProtocolTable& protocols, const ReadPoint* resumed) {
+[[gnu::flatten]] ReadingEnd ReadLogWindow(LogPass& pass, std::int32_t start_day_number, const ProtocolTable& protocols,
+                                          const ReadPoint* resumed) {
   const ProtocolMatcher matcher(protocols);
   if (resumed != nullptr) {
-    if (log.File->AtEnd()) {  // nothing new: the loop stands where it stood
-      log.End = *resumed;
-      log.EndState = EndPointState::kFinal;
-    } else {
+    if (pass.File->AtEnd()) {
+      NoteNothingNew(pass, *resumed);
+    } else if (FinishInterruptedScan(pass, matcher, *resumed)) {
       // The pass the previous run left goes on first, and completes before
       // the window is tested, as every pass does.
-      if (FinishInterruptedScan(log, days, matcher, *resumed)) {
-        CountConnect(log, days.CurrentDay);
-        CountTransfers(log, days, matcher);
-      }
+      CountConnect(pass);
+      CountTransfers(pass, matcher);
     }
   }
-  while (!log.File->AtEnd() && !WindowClosed(start_day_number, days.CurrentDayNumber)) {
-    FindNextLogin(log, days);
-    CountConnect(log, days.CurrentDay);
-    CountTransfers(log, days, matcher);
+  while (!pass.File->AtEnd() && !WindowClosed(start_day_number, pass.Days.CurrentDayNumber)) {
+    FindNextLogin(pass);
+    CountConnect(pass);
+    CountTransfers(pass, matcher);
   }
-  if (!log.File->AtEnd()) return ReadingEnd::kWindow;
-  NotePassStart(log, days, EndPointState::kFinal);
-  // What the last pass counted is counted: a call counted after the point was
-  // taken is not left waiting. A password search under way keeps its ANSWER
-  // line, which it has not yet counted.
-  if (log.End.Phase != ReadPhase::kPasswordSearch) {
-    log.End.LoginLine = log.LoginLine.View();
-    log.End.LoginLineEnd = log.LoginLine.End();
-  }
+  if (!pass.File->AtEnd()) return ReadingEnd::kWindow;
+  NotePassStart(pass, EndPointState::kFinal);
+  KeepCountedLogin(pass);
   return ReadingEnd::kLogEnd;
 }
 

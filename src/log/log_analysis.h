@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "config/protocol_table.h"
-#include "log/log_reading.h"
+#include "log/log_pass.h"
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 
@@ -21,7 +21,7 @@ static_assert(kReadingWindowDays < static_cast<std::int32_t>(kSlotCount),
               "no day a run reads may be shifted out of the table within the run");
 
 // How a run's reading ended. Only a run that read to the log's end leaves a
-// point (LogState::End) for the next run to go on from.
+// point (LogPass::End) for the next run to go on from.
 enum class ReadingEnd : std::uint8_t { kLogEnd = 0, kWindow = 1, kNoStartLine = 2 };
 
 // Puts the open log at the line where the analysis starts, and makes that
@@ -32,8 +32,7 @@ enum class ReadingEnd : std::uint8_t { kLogEnd = 0, kWindow = 1, kNoStartLine = 
 // day, the start day becomes the start line's. True when a start line was
 // found; false when the log ended first, or when the start line is its last
 // line still being written (the next run then looks for the start again).
-bool PositionLog(LogState& log, DayState& days, StampText& start_stamp, std::int32_t& start_day_number,
-                 bool start_date_given);
+bool PositionLog(LogPass& pass, StampText& start_stamp, std::int32_t& start_day_number, bool start_date_given);
 
 // True once the day reached lies 22 days or more past the start day.
 bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number);
@@ -41,13 +40,13 @@ bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number
 // Instead of PositionLog: puts the open log at `offset` (the point's, or past
 // a line feed there that belongs to the line before) with the loop state and
 // the current day number of the point a previous run ended at.
-void ResumeLog(LogState& log, DayState& days, const ReadPoint& point, std::uint64_t offset);
+void ResumeLog(LogPass& pass, const ReadPoint& point, std::uint64_t offset);
 
 // Counts calls and transfers pass by pass until the log ends or the window
 // closes; a pass that has begun always completes. With `resumed`, the pass
-// that point's run left is finished first. At the log's end, LogState::End
+// that point's run left is finished first. At the log's end, LogPass::End
 // is where the loop stands.
-ReadingEnd ReadLogWindow(LogState& log, DayState& days, std::int32_t start_day_number, const ProtocolTable& protocols,
+ReadingEnd ReadLogWindow(LogPass& pass, std::int32_t start_day_number, const ProtocolTable& protocols,
                          const ReadPoint* resumed = nullptr);
 
 }  // namespace qz

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/protocol_table.h"
-#include "log/log_reading.h"
+#include "log/line_rules.h"
 #include "platform/dos_file.h"
 #include "platform/fatal_error.h"
 #include "stats/day_number.h"

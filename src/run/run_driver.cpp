@@ -118,13 +118,12 @@ void OpenLog(RunState& run, std::ostream& out) {
 void ReadFromPlace(RunState& run, std::ostream& out, const std::optional<ResumePlace>& place) {
   bool found = true;
   if (place) {
-    ResumeLog(run.Log, run.Days, place->Point, place->Offset);
+    ResumeLog(run.Log, place->Point, place->Offset);
   } else {
-    found = PositionLog(run.Log, run.Days, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
+    found = PositionLog(run.Log, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
   }
   out << "Reading LOG file. Please wait..." << std::endl;
-  run.Reading =
-      ReadLogWindow(run.Log, run.Days, run.StartDayNumber, run.Host.Protocols, place ? &place->Point : nullptr);
+  run.Reading = ReadLogWindow(run.Log, run.StartDayNumber, run.Host.Protocols, place ? &place->Point : nullptr);
   if (!found) run.Reading = ReadingEnd::kNoStartLine;
   run.Days.Table[kSlotCount - 1] = run.Days.CurrentDay;
 }

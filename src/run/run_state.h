@@ -8,7 +8,7 @@
 #include "bulletin/page.h"
 #include "config/host_configuration.h"
 #include "log/log_analysis.h"
-#include "log/log_reading.h"
+#include "log/log_pass.h"
 #include "log/resume_record.h"
 #include "platform/directory_lock.h"
 #include "run/command_line.h"
@@ -22,7 +22,7 @@ struct RunState {
   StampText StartStamp = kUnset;  // the "/SD:" text, then the stamp reading starts from
   std::int32_t StartDayNumber = 0;
   DayState Days;
-  LogState Log;
+  LogPass Log{Days};
   ReadingEnd Reading = ReadingEnd::kLogEnd;  // how the reading ended
   std::optional<ResumeRecord> Resume;        // the record loaded, when there is a sound one
   ResumeRecord NextResume;                   // the record this run saves, taken from the log it read

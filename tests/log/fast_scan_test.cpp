@@ -73,9 +73,9 @@ TEST_F(FastScanReading, EveryByteInTheStampAgreesWithThePlainRules) {
         const std::string bytes = " 3-15 09:00 FIRST\r\n" + line + "\r\n";
         OpenLogBytes(bytes);
         log_.Date = LastDate{};
-        DayState days;
-        days.CurrentDayNumber = DayNumber(" 3-15");
-        ASSERT_EQ(plain::ReadingDisagreement(log_, bytes, days), "") << "byte " << code << " at column " << column + 1;
+        days_ = DayState{};
+        days_.CurrentDayNumber = DayNumber(" 3-15");
+        ASSERT_EQ(plain::ReadingDisagreement(log_, bytes), "") << "byte " << code << " at column " << column + 1;
       }
     }
   }
@@ -95,10 +95,10 @@ TEST_F(FastScanReading, ReadLogLineAgreesWithThePlainRulesLineByLine) {
       bytes += random() % 4 == 0 ? "\r" : "\r\n";
     }
     OpenLogBytes(bytes);
-    DayState start;
-    ClearDayRecord(start.CurrentDay, kNoDataMark);
-    start.CurrentDayNumber = round % 3 == 0 ? 0 : DayNumber(round % 2 == 0 ? " 3-15" : "12-30");
-    ASSERT_EQ(plain::ReadingDisagreement(log_, bytes, start), "") << "round " << round;
+    days_ = DayState{};
+    ClearDayRecord(days_.CurrentDay, kNoDataMark);
+    days_.CurrentDayNumber = round % 3 == 0 ? 0 : DayNumber(round % 2 == 0 ? " 3-15" : "12-30");
+    ASSERT_EQ(plain::ReadingDisagreement(log_, bytes), "") << "round " << round;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "log/log_reading.h"
 #include "log/log_test_support.h"
+#include "log/start_search.h"
 #include "stats/day_number.h"
 
 namespace qz::logtest {
@@ -394,10 +394,10 @@ TEST_F(ReadLogLineTest, OnlyADatedLineMovesTheStampAndEveryLineMayMoveTheDay) {
   days_.CurrentDay.CallsByHour[9] = 4;
   days_.CurrentDayNumber = kJan5;
 
-  ReadLogLine(log_, days_);
+  ReadLogLine(log_);
   EXPECT_EQ(days_.CurrentDay.Stamp.View(), " 1-05 10:00");
   for (int i = 0; i < 4; ++i) {  // undated, empty, blank-led, and a dated line that is no date
-    ReadLogLine(log_, days_);
+    ReadLogLine(log_);
     EXPECT_EQ(days_.CurrentDay.Stamp.View(), " 1-05 10:00") << "line \"" << Buffer() << "\"";
     EXPECT_EQ(days_.CurrentDayNumber, kJan5);
   }
@@ -405,24 +405,24 @@ TEST_F(ReadLogLineTest, OnlyADatedLineMovesTheStampAndEveryLineMayMoveTheDay) {
 
   // The day number comes from the first "-" wherever it is, so this line
   // closes January 5, but it is no dated line and sets no stamp.
-  ReadLogLine(log_, days_);
+  ReadLogLine(log_);
   EXPECT_EQ(days_.CurrentDayNumber, kJan5 + 1);
   EXPECT_EQ(days_.Table[22].Stamp.View(), " 1-05 10:00");
   EXPECT_EQ(days_.Table[22].CallsByHour[9], 4);
   EXPECT_EQ(days_.CurrentDay.Stamp.View(), kNoDataMark);
 
-  ReadLogLine(log_, days_);  // rewritten before it is used
+  ReadLogLine(log_);  // rewritten before it is used
   EXPECT_EQ(Buffer(), " 1-06  0:05 midnight");
   EXPECT_EQ(days_.CurrentDay.Stamp.View(), " 1-06  0:05");
   EXPECT_EQ(days_.CurrentDayNumber, kJan5 + 1);
 
-  ReadLogLine(log_, days_);  // a dated line shorter than a stamp
+  ReadLogLine(log_);  // a dated line shorter than a stamp
   EXPECT_EQ(days_.CurrentDay.Stamp.View(), " 1-07");
   EXPECT_EQ(days_.CurrentDayNumber, kJan5 + 2);
   EXPECT_EQ(days_.Table[22].Stamp.View(), " 1-06  0:05");
 
   EXPECT_TRUE(AtEnd());
-  ReadLogLine(log_, days_);  // after the end: an empty line, nothing changes
+  ReadLogLine(log_);  // after the end: an empty line, nothing changes
   EXPECT_EQ(Buffer(), "");
   EXPECT_EQ(days_.CurrentDay.Stamp.View(), " 1-07");
   EXPECT_EQ(days_.CurrentDayNumber, kJan5 + 2);
@@ -431,8 +431,8 @@ TEST_F(ReadLogLineTest, OnlyADatedLineMovesTheStampAndEveryLineMayMoveTheDay) {
 TEST_F(ReadLogLineTest, ALineOfTheNextYearClosesDecember31) {
   OpenLog({"12-31 23:59 a", " 1-01  0:01 b"});
   days_.CurrentDayNumber = kDec31;
-  ReadLogLine(log_, days_);
-  ReadLogLine(log_, days_);
+  ReadLogLine(log_);
+  ReadLogLine(log_);
   EXPECT_EQ(days_.Table[22].Stamp.View(), "12-31 23:59");
   EXPECT_EQ(days_.CurrentDay.Stamp.View(), " 1-01  0:01");
   EXPECT_EQ(days_.CurrentDayNumber, kJan1);

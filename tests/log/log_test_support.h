@@ -1,4 +1,4 @@
-// A real log file in a temporary directory, opened into a LogState through the
+// A real log file in a temporary directory, opened into a LogPass through the
 // DOS file layer, and the day state the reading moves on.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "log/log_reading.h"
+#include "log/log_pass.h"
 #include "platform/dos_file.h"
 #include "stats/day_table.h"
 #include "support/host_fixture.h"
@@ -33,8 +33,8 @@ class LogTest : public ::testing::Test {
   bool AtEnd() { return log_.File->AtEnd(); }
 
   testing::TempDir dir_;
-  LogState log_;
   DayState days_;
+  LogPass log_{days_};
 };
 
 }  // namespace qz::logtest

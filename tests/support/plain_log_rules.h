@@ -1,10 +1,12 @@
-// The log rules that the fast paths of src/log stand for, written the plain
+// The log rules of src/log/line_rules.h, in its order, written the plain
 // way, straight from the rule and with no shortcut: which lines are dated,
 // the midnight rewrite and the day of a line (in place of the last-date
-// cache and the eight-character test of OnLastDate), the connect speed (in
-// place of the ten speeds compared at once), the protocol (in place of the
-// first-two-characters filter) and the transfer directions (in place of the
-// block search for "TX:" and "RX:").
+// cache and the eight-character test of OnLastDate), the event word (in
+// place of the six characters compared as one number), the password line,
+// the connect speed (in place of the ten speeds compared at once), the hour,
+// the protocol (in place of the first-two-characters filter), the opening
+// and closing of a transfer block, the transfer directions (in place of the
+// block search for "TX:" and "RX:") and the files of a transfer line.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "config/protocol_table.h"
+#include "log/line_rules.h"
 #include "log/log_line.h"
 #include "stats/day_number.h"
 #include "stats/day_record.h"
@@ -44,6 +47,17 @@ inline std::string ReadLogLine(std::string_view read, DayState& days) {
   return line;
 }
 
+// "ANSWER" at columns 13-18 begins a call; "CONNEC" or "DISCON" there ends one.
+inline LineEvent EventOf(std::string_view line) {
+  std::string_view word = line.size() >= 18 ? line.substr(12, 6) : std::string_view();
+  if (word == "ANSWER") return LineEvent::kAnswer;
+  if (word == "CONNEC" || word == "DISCON") return LineEvent::kCallEnd;
+  return LineEvent::kNone;
+}
+
+// "PASS" is first at column 15.
+inline bool HasPassword(std::string_view line) { return FirstAt(line, "PASS", 15); }
+
 // The index 0 to 9 in kSpeedList of the first speed, in list order, that is
 // first at column 20; kSpeedCount when none is.
 inline std::size_t SpeedOf(std::string_view line) {
@@ -69,7 +83,26 @@ inline std::size_t MatchProtocol(std::string_view line, const ProtocolTable& nam
   return 0;
 }
 
+// "LOG" is first at the column after the name and a blank.
+inline bool OpensBlock(std::string_view line, std::string_view name) {
+  return FirstAt(line, "LOG", 15 + name.size() + 1);
+}
+
+// The name is first at column 15.
+inline bool ClosesBlock(std::string_view line, std::string_view name) { return FirstAt(line, name, 15); }
+
 inline bool HoldsSent(std::string_view line) { return line.find("TX:") != std::string_view::npos; }
 inline bool HoldsReceived(std::string_view line) { return line.find("RX:") != std::string_view::npos; }
+
+// 1 without "FILES"; else the number that fills what lies between the blank
+// after the first "X:" and the blank before the first "FILES", or 0.
+inline std::int64_t FilesOf(std::string_view line) {
+  std::size_t files = line.find("FILES");
+  if (files == std::string_view::npos) return 1;
+  std::size_t x = line.find("X:");
+  if (x == std::string_view::npos || files < x + 4) return 0;
+  std::int64_t count = 0;
+  return ConvertNumber(line.substr(x + 3, files - 1 - (x + 3)), count) ? count : 0;
+}
 
 }  // namespace qz::plain

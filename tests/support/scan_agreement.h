@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "log/call_recognition.h"
-#include "log/log_reading.h"
+#include "log/line_rules.h"
+#include "log/log_pass.h"
 #include "log/protocol_matcher.h"
 #include "platform/fatal_error.h"
 #include "support/plain_log_rules.h"
@@ -24,45 +24,57 @@ namespace qz::plain {
 
 inline std::string Quoted(std::string_view line) { return "\"" + std::string(line) + "\""; }
 
-// The position tests of one line: "PASS" at column 15, "LOG" after a name of
-// every length, and the protocol named at column 15.
+// The position tests of one line: its event word, "PASS" at column 15, the
+// protocol named at column 15, "LOG" after a name of every length, and each
+// name of the table closing a block.
 inline std::string PositionDisagreement(std::string_view line, const ProtocolMatcher& matcher,
                                         const ProtocolTable& names) {
-  if (qz::FirstAt(line, "PASS", 15) != FirstAt(line, "PASS", 15)) return "\"PASS\" first at 15 in " + Quoted(line);
-  for (std::size_t length = 1; length <= ProtocolName::kCapacity; ++length) {
-    if (qz::FirstAt(line, "LOG", 16 + length) != FirstAt(line, "LOG", 16 + length)) {
-      return "\"LOG\" first at " + std::to_string(16 + length) + " in " + Quoted(line);
-    }
-  }
-  std::size_t fast = qz::MatchProtocol(line, matcher);
+  if (qz::EventOf(line) != EventOf(line)) return "event word of " + Quoted(line);
+  if (qz::HasPassword(line) != HasPassword(line)) return "\"PASS\" first at 15 in " + Quoted(line);
+  std::size_t fast = matcher.Match(line);
   std::size_t plain = MatchProtocol(line, names);
   if (fast != plain)
     return "protocol " + std::to_string(fast) + " against " + std::to_string(plain) + " in " + Quoted(line);
+  for (std::size_t length = 1; length <= ProtocolName::kCapacity; ++length) {
+    const std::string name(length, 'N');
+    if (qz::OpensBlock(line, name) != OpensBlock(line, name)) {
+      return "\"LOG\" first at " + std::to_string(16 + length) + " in " + Quoted(line);
+    }
+  }
+  for (const ProtocolName& name : names) {
+    if (qz::ClosesBlock(line, name.View()) != ClosesBlock(line, name.View())) {
+      return "block of " + Quoted(name.View()) + " closed by " + Quoted(line);
+    }
+  }
   return "";
 }
 
-// The directions of one transfer line, as AddTransfers counts them.
-inline std::string DirectionDisagreement(std::string_view line) {
-  DayRecord day;
-  qz::AddTransfers(line, day, 1, 1);
-  bool sent = day.Transfers[0].Sent == 1;
-  bool received = day.Transfers[0].Received == 1;
-  if (sent != HoldsSent(line) || received != HoldsReceived(line)) return "directions of " + Quoted(line);
+// The directions of one transfer line, and the files it counts.
+inline std::string TransferDisagreement(std::string_view line) {
+  Directions directions = FindDirections(line);
+  if (directions.Sent != HoldsSent(line) || directions.Received != HoldsReceived(line)) {
+    return "directions of " + Quoted(line);
+  }
+  if (qz::FilesOf(line) != FilesOf(line)) return "files of " + Quoted(line);
   return "";
 }
 
 // The connect speed of a waiting ANSWER line, as CountConnect counts it: the
 // speed and its hour, nothing at all, or the stop for an hour that is none.
 inline std::string ConnectDisagreement(std::string_view line) {
-  LogState log;
-  log.LoginLine.Set(line, line.size());
-  DayRecord day;
+  if (qz::SpeedOf(line) != SpeedOf(line)) return "speed of " + Quoted(line);
+  std::size_t hour_counted = 0;
+  if (qz::HourCounts(line, hour_counted) != HourCounts(line)) return "hour of " + Quoted(line);
+  auto days = std::make_unique<DayState>();
+  LogPass pass(*days);
+  pass.LoginLine.Set(line, line.size());
   bool stopped = false;
   try {
-    qz::CountConnect(log, day);
+    qz::CountConnect(pass);
   } catch (const FatalError& error) {
     stopped = error.Code() == FatalErrorCode::kInvalidLogLine;
   }
+  const DayRecord& day = days->CurrentDay;
   std::size_t speed = SpeedOf(line);
   DayRecord expected;
   bool stops = speed != kSpeedCount && !HourCounts(line);
@@ -75,7 +87,7 @@ inline std::string ConnectDisagreement(std::string_view line) {
   if (stopped != stops) return std::string(stops ? "no stop" : "a stop") + " for the hour of " + Quoted(line);
   if (!stops && day != expected) return "connect of " + Quoted(line) + ": " + testing::RecordDifference(day, expected);
   std::string_view waiting = speed != kSpeedCount ? std::string_view() : line;  // emptied once counted
-  if (!stops && log.LoginLine.View() != waiting) return "the waiting line after " + Quoted(line);
+  if (!stops && pass.LoginLine.View() != waiting) return "the waiting line after " + Quoted(line);
   return "";
 }
 
@@ -94,28 +106,28 @@ inline std::string StampOrderDisagreement(std::string_view line, std::string_vie
 // Everything above for one line.
 inline std::string LineDisagreement(std::string_view line, const ProtocolMatcher& matcher, const ProtocolTable& names) {
   std::string found = PositionDisagreement(line, matcher, names);
-  if (found.empty()) found = DirectionDisagreement(line);
+  if (found.empty()) found = TransferDisagreement(line);
   if (found.empty()) found = ConnectDisagreement(line);
   return found;
 }
 
 // Every line of an open log read with ReadLogLine against the plain rules
-// from the same day state, the file's bytes cut into lines the plain way:
-// each line as LineBuffer holds it, the end test, and the whole day state.
-inline std::string ReadingDisagreement(LogState& log, std::string_view bytes, DayState start) {
+// from the day state the pass holds, the file's bytes cut into lines the
+// plain way: each line as LineBuffer holds it, the end test, and the whole
+// day state.
+inline std::string ReadingDisagreement(LogPass& pass, std::string_view bytes) {
   std::vector<std::string> lines = Lines(bytes, kLogLineWidth);
-  auto days = std::make_unique<DayState>(start);
-  auto plain_days = std::make_unique<DayState>(start);
+  auto plain_days = std::make_unique<DayState>(pass.Days);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string where = "line " + std::to_string(i + 1) + " " + Quoted(lines[i]) + ": ";
-    if (log.File->AtEnd()) return where + "the log ended before it";
-    qz::ReadLogLine(log, *days);
+    if (pass.File->AtEnd()) return where + "the log ended before it";
+    qz::ReadLogLine(pass);
     std::string line = ReadLogLine(lines[i], *plain_days);
-    if (log.LineBuffer.View() != line) return where + "read as " + Quoted(log.LineBuffer.View());
-    std::string difference = testing::DayStateDifference(*days, *plain_days);
+    if (pass.LineBuffer.View() != line) return where + "read as " + Quoted(pass.LineBuffer.View());
+    std::string difference = testing::DayStateDifference(pass.Days, *plain_days);
     if (!difference.empty()) return where + difference;
   }
-  if (!log.File->AtEnd()) return "the log goes on after line " + std::to_string(lines.size());
+  if (!pass.File->AtEnd()) return "the log goes on after line " + std::to_string(lines.size());
   return "";
 }
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "config/protocol_table.h"
-#include "log/call_recognition.h"
+#include "log/line_rules.h"
+#include "log/log_pass.h"
 #include "log/log_test_support.h"
+#include "log/start_search.h"
 #include "platform/fatal_error.h"
 #include "support/stop_of.h"
 
@@ -53,10 +55,11 @@ class CallTest : public LogTest {
   // The passes of the read loop, to the end of the log.
   void ReadAll() {
     const ProtocolTable protocols = Protocols();
+    const ProtocolMatcher matcher(protocols);
     while (!AtEnd()) {
-      FindNextLogin(log_, days_);
-      CountConnect(log_, days_.CurrentDay);
-      CountTransfers(log_, days_, protocols);
+      FindNextLogin(log_);
+      CountConnect(log_);
+      CountTransfers(log_, matcher);
     }
   }
   int Speed(std::size_t index) const { return days_.CurrentDay.ConnectsBySpeed[index - 1]; }
@@ -76,7 +79,7 @@ class CallTest : public LogTest {
   std::string Login() const { return std::string(log_.LoginLine.View()); }
 };
 
-// ---- FindNextLogin and CheckPassword -------------------------------------
+// ---- FindNextLogin and the password search ------------------------------
 
 class PasswordLine : public CallTest, public ::testing::WithParamInterface<int> {};
 
@@ -89,7 +92,7 @@ TEST_P(PasswordLine, MakesALoginOnlyWithinTheThreeLinesAfterAnswer) {
   lines.push_back(At15(" 1-05 10:04", "more"));
   Start(lines);
 
-  FindNextLogin(log_, days_);
+  FindNextLogin(log_);
   if (position <= 3) {
     EXPECT_TRUE(log_.LoggedIn);
     EXPECT_EQ(Login(), lines[0]);
@@ -101,7 +104,7 @@ TEST_P(PasswordLine, MakesALoginOnlyWithinTheThreeLinesAfterAnswer) {
     EXPECT_EQ(Buffer(), At15(" 1-05 10:04", "more"));   // no login: on to the end of the log
     EXPECT_TRUE(AtEnd());
   }
-  CountConnect(log_, days_.CurrentDay);
+  CountConnect(log_);
   EXPECT_EQ(Speed(7), position <= 3 ? 1 : 0);
 }
 
@@ -110,29 +113,29 @@ INSTANTIATE_TEST_SUITE_P(FirstToFourth, PasswordLine, ::testing::Values(1, 2, 3,
 TEST_F(CallTest, PassCountsOnlyWhenItsFirstOccurrenceIsAtColumn15) {
   Start({Answer(" 1-05 10:00", "2400"), "PASS" + std::string(10, ' ') + "PASSWORD OK", " 1-05 10:00  PASSWORD OK",
          " 1-05 10:00    PASSWORD OK", At15(" 1-05 10:01", "x")});
-  FindNextLogin(log_, days_);
+  FindNextLogin(log_);
   EXPECT_FALSE(log_.LoggedIn);
   EXPECT_EQ(Login(), " 1-05 10:00    PASSWORD OK");
 }
 
 TEST_F(CallTest, AnAnswerLineAtTheEndOfTheLogSearchesEmptyLines) {
   Start({Answer(" 1-05 10:00", "2400")});
-  FindNextLogin(log_, days_);
+  FindNextLogin(log_);
   EXPECT_FALSE(log_.LoggedIn);
   EXPECT_EQ(Login(), "");
   EXPECT_EQ(Buffer(), "");
-  CountConnect(log_, days_.CurrentDay);
+  CountConnect(log_);
   EXPECT_EQ(AllConnects(), 0);
 }
 
 TEST_F(CallTest, AfterAFailedSearchTheLastLineReadWaitsAndCountsIfItIsAnAnswerLine) {
   Start({Answer(" 1-05 10:00", "2400"), At15(" 1-05 10:01", "a"), At15(" 1-05 10:02", "b"),
          Answer(" 1-05 11:05", "9600")});
-  FindNextLogin(log_, days_);
+  FindNextLogin(log_);
   EXPECT_FALSE(log_.LoggedIn);
   EXPECT_EQ(Login(), Answer(" 1-05 11:05", "9600"));
   EXPECT_TRUE(AtEnd());
-  CountConnect(log_, days_.CurrentDay);
+  CountConnect(log_);
   EXPECT_EQ(Speed(4), 1);
   EXPECT_EQ(Hour(11), 1);
   EXPECT_EQ(Speed(7), 0);
@@ -141,7 +144,7 @@ TEST_F(CallTest, AfterAFailedSearchTheLastLineReadWaitsAndCountsIfItIsAnAnswerLi
 TEST_F(CallTest, ALaterLoginReplacesTheLineOfAFailedSearch) {
   Start({Answer(" 1-05 10:00", "2400"), At15(" 1-05 10:01", "a"), At15(" 1-05 10:02", "b"), At15(" 1-05 10:03", "c"),
          Answer(" 1-05 12:00", "14400"), Pass(" 1-05 12:00"), At15(" 1-05 12:01", "in")});
-  FindNextLogin(log_, days_);
+  FindNextLogin(log_);
   EXPECT_TRUE(log_.LoggedIn);
   EXPECT_EQ(Login(), Answer(" 1-05 12:00", "14400"));
   EXPECT_EQ(Buffer(), At15(" 1-05 12:01", "in"));
@@ -151,12 +154,12 @@ TEST_F(CallTest, InsideACallEachPassReadsOneLineUntilDisconnect) {
   Start({At15(" 1-05 10:00", "menu"), At15(" 1-05 10:01", "files"), Discon(" 1-05 10:02"), At15(" 1-05 10:03", "x"),
          At15(" 1-05 10:04", "y")});
   log_.LoggedIn = true;
-  FindNextLogin(log_, days_);
+  FindNextLogin(log_);
   EXPECT_EQ(Buffer(), At15(" 1-05 10:01", "files"));
   EXPECT_TRUE(log_.LoggedIn);
-  FindNextLogin(log_, days_);
+  FindNextLogin(log_);
   EXPECT_EQ(Buffer(), Discon(" 1-05 10:02"));
-  FindNextLogin(log_, days_);  // DISCON ends the call: the scan runs on to the end
+  FindNextLogin(log_);  // DISCON ends the call: the scan runs on to the end
   EXPECT_FALSE(log_.LoggedIn);
   EXPECT_EQ(Buffer(), At15(" 1-05 10:04", "y"));
   EXPECT_TRUE(AtEnd());
@@ -195,7 +198,7 @@ class CountConnectSpeed : public CallTest, public ::testing::WithParamInterface<
 
 TEST_P(CountConnectSpeed, CountsTheFirstListedSpeedThatIsFirstAtColumn20) {
   log_.LoginLine.Set(GetParam().login_line, 100);
-  CountConnect(log_, days_.CurrentDay);
+  CountConnect(log_);
   if (GetParam().speed_index == 0) {
     EXPECT_EQ(AllConnects(), 0);
     EXPECT_EQ(AllHours(), 0);
@@ -226,36 +229,44 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{" 1-05 10:00 ANSWER", 0}));
 
 TEST_F(CallTest, AnEmptyLoginLineCountsNothing) {
-  CountConnect(log_, days_.CurrentDay);
+  CountConnect(log_);
   EXPECT_EQ(AllConnects(), 0);
   EXPECT_EQ(AllHours(), 0);
 }
 
-// ---- CountHour -----------------------------------------------------------
+// ---- The hour of a call -------------------------------------------------
 
 struct HourCase {
   const char* line;
-  int hour;  // -1: the run stops
+  int hour;  // -1: no hour, and a call with it stops the run
 };
 
-class CountHourOfLine : public ::testing::TestWithParam<HourCase> {};
+class HourOfCall : public CallTest, public ::testing::WithParamInterface<HourCase> {};
 
-TEST_P(CountHourOfLine, CountsHours0To23And24AsMidnightAndStopsOnAnyOther) {
-  DayRecord day;
-  ClearDayRecord(day, kNoDataMark);
-  if (GetParam().hour < 0) {
-    EXPECT_EQ(testing::StopOf<FatalErrorCode>([&] { CountHour(GetParam().line, day); }),
-              testing::Stopped(FatalErrorCode::kInvalidLogLine, GetParam().line))
-        << "\"" << GetParam().line << "\"";
-    for (std::int16_t n : day.CallsByHour) EXPECT_EQ(n, 0);
+TEST_P(HourOfCall, CountsHours0To23And24AsMidnightAndStopsOnAnyOther) {
+  const std::string line = GetParam().line;
+  const int expected = GetParam().hour;
+  std::size_t hour = 99;
+  EXPECT_EQ(HourCounts(line, hour), expected >= 0) << "\"" << line << "\"";
+  if (expected >= 0) {
+    EXPECT_EQ(hour, static_cast<std::size_t>(expected)) << "\"" << line << "\"";
+  }
+  if (SpeedOf(line) == kSpeedCount) return;  // no call is counted, and its hour never asked
+
+  log_.LoginLine.Set(line, 100);
+  if (expected < 0) {
+    EXPECT_EQ(testing::StopOf<FatalErrorCode>([&] { CountConnect(log_); }),
+              testing::Stopped(FatalErrorCode::kInvalidLogLine, line))
+        << "\"" << line << "\"";
+    EXPECT_EQ(AllHours(), 0);
     return;
   }
-  CountHour(GetParam().line, day);
-  for (int h = 0; h < 24; ++h) EXPECT_EQ(day.CallsByHour[h], h == GetParam().hour ? 1 : 0) << "hour " << h;
+  CountConnect(log_);
+  for (int h = 0; h < 24; ++h) EXPECT_EQ(Hour(h), h == expected ? 1 : 0) << "hour " << h;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Hours, CountHourOfLine,
+    Hours, HourOfCall,
     ::testing::Values(HourCase{" 1-05  9:00 ANSWER 2400", 9}, HourCase{" 1-05 10:00 ANSWER 2400", 10},
                       HourCase{" 1-05 23:59 ANSWER 2400", 23}, HourCase{" 1-05 00:10 ANSWER 2400", 0},
                       HourCase{" 1-05  0:10 ANSWER 2400", 0}, HourCase{" 1-05 24:10 ANSWER 2400", 0},
@@ -286,7 +297,7 @@ class SingleTransferLine : public CallTest, public ::testing::WithParamInterface
 TEST_P(SingleTransferLine, AddsItsFilesToTheProtocolByDirection) {
   Start({});
   log_.LineBuffer = GetParam().line;
-  CountTransfers(log_, days_, Protocols());
+  CountTransfers(log_, Protocols());
   for (std::size_t p = 1; p <= 28; ++p) {
     EXPECT_EQ(Sent(p), p == GetParam().protocol ? GetParam().sent : 0) << "protocol " << p;
     EXPECT_EQ(Received(p), p == GetParam().protocol ? GetParam().received : 0) << "protocol " << p;
@@ -332,24 +343,25 @@ TEST_F(CallTest, FileCountsHoldTheCounterAtItsLimits) {
   days_.CurrentDay.Transfers[kZmodem - 1].Sent = 32000;
   days_.CurrentDay.Transfers[kZmodem - 1].Received = -32000;
   log_.LineBuffer = kT + "ZMODEM TX: 1000 FILES";
-  CountTransfers(log_, days_, Protocols());
+  CountTransfers(log_, Protocols());
   log_.LineBuffer = kT + "ZMODEM RX: -1000 FILES";
-  CountTransfers(log_, days_, Protocols());
+  CountTransfers(log_, Protocols());
   EXPECT_EQ(Sent(kZmodem), 32767);
   EXPECT_EQ(Received(kZmodem), -32768);
 }
 
-TEST(MatchProtocolTest, TheLowerIndexWinsAndEmptyNamesNeverMatch) {
+TEST(ProtocolMatcherTest, TheLowerIndexWinsAndEmptyNamesNeverMatch) {
   ProtocolTable table{};
   table[3] = "ZMOD";
   table[5] = "ZMODEM";
-  EXPECT_EQ(MatchProtocol(kT + "ZMODEM TX: a", table), 4u);
-  EXPECT_EQ(MatchProtocol(kT + "ZMO", table), 0u);
-  EXPECT_EQ(MatchProtocol(kT, table), 0u);
-  EXPECT_EQ(MatchProtocol("", table), 0u);
+  const ProtocolMatcher matcher(table);
+  EXPECT_EQ(matcher.Match(kT + "ZMODEM TX: a"), 4u);
+  EXPECT_EQ(matcher.Match(kT + "ZMO"), 0u);
+  EXPECT_EQ(matcher.Match(kT), 0u);
+  EXPECT_EQ(matcher.Match(""), 0u);
 }
 
-TEST(MatchProtocolTest, NamesOfOneOrTwoCharactersAndLinesEndingInTheName) {
+TEST(ProtocolMatcherTest, NamesOfOneOrTwoCharactersAndLinesEndingInTheName) {
   ProtocolTable table{};
   table[0] = "Z";
   table[1] = "YM";
@@ -364,7 +376,8 @@ TEST(MatchProtocolTest, NamesOfOneOrTwoCharactersAndLinesEndingInTheName) {
       {kT + "Y", 0},    {kT + "YA", 0},          {kT + "ym", 0},         {kT + "\xE9T TX: a", 4},
       {kT + "\xE9", 0}, {kT + "\xE9t TX: a", 0}, {" 1-05 10:05  ZM", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(MatchProtocol(c.line, table), c.protocol) << c.line;
+  const ProtocolMatcher matcher(table);
+  for (const Case& c : cases) EXPECT_EQ(matcher.Match(c.line), c.protocol) << c.line;
 }
 
 // ---- Transfer blocks -----------------------------------------------------
@@ -381,7 +394,7 @@ TEST_F(CallTest, AClosedBlockCountsEachLineUpToTheClosingOne) {
   lines.push_back(kT + "ZMODEM TX: 5 FILES end");
   lines.push_back(" 1-05 10:13   TX: after");
   Start(lines);
-  CountTransfers(log_, days_, Protocols());
+  CountTransfers(log_, Protocols());
   EXPECT_EQ(Sent(kZmodem), 4);
   EXPECT_EQ(Received(kZmodem), 2);
   EXPECT_EQ(Buffer(), kT + "ZMODEM TX: 5 FILES end");
@@ -391,7 +404,7 @@ TEST_F(CallTest, AClosedBlockCountsEachLineUpToTheClosingOne) {
 
 TEST_F(CallTest, ABlockNeverClosedRunsToTheEndOfTheLog) {
   Start(kBlock);
-  CountTransfers(log_, days_, Protocols());
+  CountTransfers(log_, Protocols());
   EXPECT_EQ(Sent(kZmodem), 3);
   EXPECT_EQ(Received(kZmodem), 2);
   EXPECT_TRUE(AtEnd());
@@ -400,7 +413,7 @@ TEST_F(CallTest, ABlockNeverClosedRunsToTheEndOfTheLog) {
 
 TEST_F(CallTest, TheBlockOpensAtTheColumnAfterTheProtocolsOwnName) {
   Start({kT + "HS/LINK LOG", " 1-05 10:06   RX: a", kT + "HS/LINK end", " 1-05 10:07   RX: b"});
-  CountTransfers(log_, days_, Protocols());
+  CountTransfers(log_, Protocols());
   EXPECT_EQ(Received(kHsLink), 1);
   EXPECT_EQ(Buffer(), kT + "HS/LINK end");
 }

@@ -1,4 +1,4 @@
-#include "log/log_reading.h"
+#include "log/start_search.h"
 
 #include <cstring>
 
@@ -29,10 +29,10 @@ bool ReachesStart(std::string_view line, const StampText& start_stamp) {
 
 }  // namespace
 
-void SkipToFirstDatedLine(LogState& log) {
+void SkipToFirstDatedLine(LogPass& pass) {
   do {
-    log.LineBuffer.Refer(log.File->ReadLine());
-  } while (!IsDatedLine(log.LineBuffer.View()) && !log.File->AtEnd());
+    pass.LineBuffer.Refer(pass.File->ReadLine());
+  } while (!IsDatedLine(pass.LineBuffer.View()) && !pass.File->AtEnd());
 }
 
 void ClampStartStamp(std::string_view line, StampText& start_stamp, std::int32_t& start_day_number,
@@ -43,16 +43,16 @@ void ClampStartStamp(std::string_view line, StampText& start_stamp, std::int32_t
   }
 }
 
-bool SkipToStartStamp(LogState& log, const StampText& start_stamp) {
+bool SkipToStartStamp(LogPass& pass, const StampText& start_stamp) {
   for (;;) {
-    if (ReachesStart(log.LineBuffer.View(), start_stamp)) return true;
-    if (log.File->AtEnd()) return false;
-    log.LineBuffer.Refer(log.File->ReadLine());
-    NormaliseMidnight(log.LineBuffer);
+    if (ReachesStart(pass.LineBuffer.View(), start_stamp)) return true;
+    if (pass.File->AtEnd()) return false;
+    pass.LineBuffer.Refer(pass.File->ReadLine());
+    NormaliseMidnight(pass.LineBuffer);
   }
 }
 
-bool FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t start_day_number) {
+bool FindStartLine(LogPass& pass, const StampText& start_stamp, std::int32_t start_day_number) {
   StartCandidate reached;       // first line at or after the start stamp, in the latest part holding one
   StartCandidate part_reached;  // the same within the current part
   StartCandidate part_dated;    // first line a run may start at in the current part
@@ -61,23 +61,23 @@ bool FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
 
   for (bool first = true;; first = false) {
     if (!first) {
-      log.LineBuffer.Refer(log.File->ReadLine());
-      NormaliseMidnight(log.LineBuffer);
+      pass.LineBuffer.Refer(pass.File->ReadLine());
+      NormaliseMidnight(pass.LineBuffer);
     }
-    std::string_view line = log.LineBuffer.View();
+    std::string_view line = pass.LineBuffer.View();
     std::int32_t day = DayOfLine(line, IsDatedLine(line), date);
     if (day != 0 && previous_day != 0 && day < previous_day - kHalfYear) {
       part_reached.Found = false;
       part_dated.Found = false;
     }
     if (day != 0) previous_day = day;
-    std::uint64_t next_offset = log.File->Offset();
+    std::uint64_t next_offset = pass.File->Offset();
     if (!part_dated.Found && CanStartAt(line, day)) Remember(part_dated, line, day, next_offset);
     if (!part_reached.Found && !TextLower(StampOf(line), start_stamp.View()) && CanStartAt(line, day)) {
       Remember(part_reached, line, day, next_offset);
       reached = part_reached;
     }
-    if (log.File->AtEnd()) break;
+    if (pass.File->AtEnd()) break;
   }
 
   const StartCandidate* start = nullptr;
@@ -88,15 +88,9 @@ bool FindStartLine(LogState& log, const StampText& start_stamp, std::int32_t sta
     if (ahead >= 1 && ahead <= kHalfYear) start = &part_dated;
   }
   if (start == nullptr) return false;  // the log has ended on its last line
-  log.LineBuffer = start->Line.View();
-  log.File->Seek(start->NextOffset);
+  pass.LineBuffer = start->Line.View();
+  pass.File->Seek(start->NextOffset);
   return true;
-}
-
-std::int32_t NewDayOfLine(std::string_view line, bool dated, LastDate& last) {
-  std::int32_t day = DayNumber(line);
-  if (dated) last.Remember(line, day);
-  return day;
 }
 
 }  // namespace qz
