@@ -27,26 +27,29 @@ void MoveOnToStartLine(std::string_view line, std::int32_t kept_day, DayState& d
 
 }  // namespace
 
-bool PositionLog(LogPass& pass, StampText& start_stamp, std::int32_t& start_day_number, bool start_date_given) {
+LogStart PositionLog(LogPass& pass, const StampText& start_stamp, std::int32_t start_day_number,
+                     bool start_date_given) {
+  LogStart start{false, start_day_number};
+  StampText stamp = start_stamp;
   SkipToFirstDatedLine(pass);
-  ClampStartStamp(pass.LineBuffer.View(), start_stamp, start_day_number, start_date_given);
-  bool found = start_day_number == kNoDayLimit ? SkipToStartStamp(pass, start_stamp)
-                                               : FindStartLine(pass, start_stamp, start_day_number);
+  ClampStartStamp(pass.LineBuffer.View(), stamp, start.StartDayNumber, start_date_given);
+  start.Found = start.StartDayNumber == kNoDayLimit ? SkipToStartStamp(pass, stamp)
+                                                    : FindStartLine(pass, stamp, start.StartDayNumber);
   pass.Days.CurrentDayNumber = DayNumber(pass.LineBuffer.View());
   // A start line still being written is no start yet: what it holds may
   // change (its date too), so nothing is read, and the next run looks for its
   // start again once the line is whole.
-  if (found && pass.File->AtEnd() && pass.File->LastLineUnended()) return false;
-  if (found && !start_date_given && start_day_number != kNoDayLimit) {
-    MoveOnToStartLine(pass.LineBuffer.View(), start_day_number, pass.Days);
+  if (start.Found && pass.File->AtEnd() && pass.File->LastLineUnended()) return {false, start.StartDayNumber};
+  if (start.Found && !start_date_given && start.StartDayNumber != kNoDayLimit) {
+    MoveOnToStartLine(pass.LineBuffer.View(), start.StartDayNumber, pass.Days);
   }
   // A new log that begins 22 days or more after the start day would find the
   // window closed at its first line and never be read: its window counts
   // from its own first day instead.
-  if (DaysBetween(start_day_number, pass.Days.CurrentDayNumber) >= kReadingWindowDays) {
-    start_day_number = pass.Days.CurrentDayNumber;
+  if (DaysBetween(start.StartDayNumber, pass.Days.CurrentDayNumber) >= kReadingWindowDays) {
+    start.StartDayNumber = pass.Days.CurrentDayNumber;
   }
-  return found;
+  return start;
 }
 
 void ResumeLog(LogPass& pass, const ReadPoint& point, std::uint64_t offset) {

@@ -24,15 +24,24 @@ static_assert(kReadingWindowDays < static_cast<std::int32_t>(kSlotCount),
 // point (LogPass::End) for the next run to go on from.
 enum class ReadingEnd : std::uint8_t { kLogEnd = 0, kWindow = 1, kNoStartLine = 2 };
 
+// Where the analysis starts: whether a start line was found, and the start
+// day the window counts from.
+struct LogStart {
+  bool Found = false;
+  std::int32_t StartDayNumber = 0;
+};
+
 // Puts the open log at the line where the analysis starts, and makes that
 // line's day the current day number. A start date given with "/SD:" may move
 // the start up to the log's first dated line. Without one, a start line on a
 // later day than the kept day (the start day) moves the day on to it as any
-// later line does. When the start line lies 22 days or more after the start
-// day, the start day becomes the start line's. True when a start line was
-// found; false when the log ended first, or when the start line is its last
-// line still being written (the next run then looks for the start again).
-bool PositionLog(LogPass& pass, StampText& start_stamp, std::int32_t& start_day_number, bool start_date_given);
+// later line does. The start day returned is the one given, moved up with
+// the start as above, or, when the start line lies 22 days or more after it,
+// the start line's day. Found when a start line
+// was found; not when the log ended first, or when the start line is its
+// last line still being written (the next run then looks for the start
+// again).
+LogStart PositionLog(LogPass& pass, const StampText& start_stamp, std::int32_t start_day_number, bool start_date_given);
 
 // True once the day reached lies 22 days or more past the start day.
 bool WindowClosed(std::int32_t start_day_number, std::int32_t current_day_number);

@@ -120,7 +120,9 @@ void ReadFromPlace(RunState& run, std::ostream& out, const std::optional<ResumeP
   if (place) {
     ResumeLog(run.Log, place->Point, place->Offset);
   } else {
-    found = PositionLog(run.Log, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
+    const LogStart start = PositionLog(run.Log, run.StartStamp, run.StartDayNumber, run.Settings.StartDateGiven);
+    found = start.Found;
+    run.StartDayNumber = start.StartDayNumber;
   }
   out << "Reading LOG file. Please wait..." << std::endl;
   run.Reading = ReadLogWindow(run.Log, run.StartDayNumber, run.Host.Protocols, place ? &place->Point : nullptr);
