@@ -29,11 +29,12 @@
 
 #include "config/config_list.h"
 #include "fuzz_support.h"
+#include "log/invalid_log_line.h"
 #include "log/log_analysis.h"
-#include "platform/fatal_error.h"
 #include "run/command_line.h"
 #include "run/run_driver.h"
 #include "run/run_state.h"
+#include "run/stops.h"
 #include "stats/day_number.h"
 #include "stats/stats_file.h"
 #include "support/scan_agreement.h"
@@ -137,8 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       ReadLogForUpdate(*run, progress);
     }
-  } catch (const FatalError& error) {
-    QZ_FUZZ_CHECK(error.Code() == FatalErrorCode::kInvalidLogLine);
+  } catch (const InvalidLogLine&) {
     return 0;
   }
   fuzz::CheckSavedImage(run->Days.Table);

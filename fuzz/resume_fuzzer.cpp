@@ -41,10 +41,10 @@
 
 #include "config/config_list.h"
 #include "fuzz_support.h"
+#include "log/invalid_log_line.h"
 #include "log/line_rules.h"
 #include "log/log_analysis.h"
 #include "log/resume_record.h"
-#include "platform/fatal_error.h"
 #include "run/run_driver.h"
 #include "run/run_state.h"
 #include "stats/day_number.h"
@@ -83,8 +83,7 @@ bool ReadRun(const DayTable& table, const std::optional<ResumeRecord>& record, R
   try {
     std::ostringstream progress;
     ReadLogForUpdate(*run, progress);
-  } catch (const FatalError& error) {
-    QZ_FUZZ_CHECK(error.Code() == FatalErrorCode::kInvalidLogLine);
+  } catch (const InvalidLogLine&) {
     return false;
   }
   result.Table = run->Days.Table;
@@ -307,8 +306,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ResetDayTable(reset);
   fuzz::RunOutcome first;
   if (!fuzz::ReadRun(reset, std::nullopt, first)) return 0;
-  SaveResumeRecord(fuzz::kRecordName, first.Record);
-  std::optional<ResumeRecord> genuine = LoadResumeRecord(fuzz::kRecordName);
+  QZ_FUZZ_CHECK(SaveResumeRecord(fuzz::kRecordName, first.Record).Ok());
+  std::optional<ResumeRecord> genuine;
+  QZ_FUZZ_CHECK(LoadResumeRecord(fuzz::kRecordName, genuine).Ok());
   QZ_FUZZ_CHECK(genuine.has_value() && *genuine == first.Record);
   const std::uint32_t checksum = StatsChecksum(first.Table);
   std::optional<ResumePlace> own = fuzz::PlaceFrom(*genuine, first.Table);
@@ -337,7 +337,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QZ_FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(again.data()), again.size()) == record);
   }
   fuzz::WriteScratchFile("QZLOGPOS.1", record);
-  std::optional<ResumeRecord> loaded = LoadResumeRecord(fuzz::kRecordName);
+  std::optional<ResumeRecord> loaded;
+  QZ_FUZZ_CHECK(LoadResumeRecord(fuzz::kRecordName, loaded).Ok());
   QZ_FUZZ_CHECK(loaded == decoded);
   if (!loaded) return 0;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/config_error.h"
-#include "platform/fatal_error.h"
+#include "platform/system_status.h"
 #include "report/stats_report.h"
 #include "report/stats_source.h"
 #include "text/console_text.h"
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     std::cerr << "qzstats: " << qz::ConsoleText(error.what()) << '\n';
   } catch (const qz::ConfigError& error) {
     std::cerr << "qzstats: " << qz::ConfigErrorLine(error) << '\n';
-  } catch (const qz::FatalError& error) {  // QZ.CNF failed to read after it was opened
-    std::cerr << "qzstats: " << qz::ConsoleText(error.Text()) << ": cannot be read\n";
+  } catch (const qz::ReadFailure& failure) {  // QZ.CNF failed to read after it was opened
+    std::cerr << "qzstats: " << qz::ConsoleText(failure.DosName()) << ": cannot be read\n";
   }
   return 1;
 }

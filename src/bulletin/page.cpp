@@ -2,7 +2,6 @@
 
 #include "config/colour_render.h"
 #include "platform/dos_file.h"
-#include "platform/fatal_error.h"
 
 namespace qz {
 namespace {
@@ -55,11 +54,9 @@ std::string PageFileContents(const FinishedPage& page) {
   return contents;
 }
 
-void WritePageFile(std::string_view file_name, const FinishedPage& page) {
+SystemStatus WritePageFile(std::string_view file_name, const FinishedPage& page) {
   DosFileName name = file_name;
-  if (!ReplaceDosFile(name.View(), PageFileContents(page), ReplaceSync::kFileOnly)) {
-    throw FatalError(FatalErrorCode::kWriteFile, name.View());
-  }
+  return ReplaceDosFile(name.View(), PageFileContents(page), ReplaceSync::kFileOnly);
 }
 
 }  // namespace qz

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "config/colour_scheme.h"
+#include "platform/system_status.h"
 #include "text/bounded_text.h"
 
 namespace qz {
@@ -48,8 +49,7 @@ std::string PageFileContents(const FinishedPage& page);
 
 // Replaces the file (its name cut to 79) with the page, its contents on the
 // disk before the rename (the directory is synced once after the last
-// bulletin); stops the run with code 35 on any failure, leaving the old file
-// intact.
-void WritePageFile(std::string_view file_name, const FinishedPage& page);
+// bulletin); on any failure the old file is left intact.
+SystemStatus WritePageFile(std::string_view file_name, const FinishedPage& page);
 
 }  // namespace qz

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "log/end_point.h"
-#include "platform/fatal_error.h"
+#include "log/invalid_log_line.h"
 
 namespace qz {
 namespace {
@@ -75,7 +75,7 @@ void AddTransfers(std::string_view line, DayRecord& day, std::int64_t count, std
 void CountHour(std::string_view line, DayRecord& day) {
   std::size_t hour = 0;
   if (!HourCounts(line, hour)) {
-    throw FatalError(FatalErrorCode::kInvalidLogLine, line);
+    throw InvalidLogLine(line);
   }
   AddToCounter(day.CallsByHour[hour], 1);
 }

@@ -102,7 +102,7 @@ bool FinishInterruptedScan(LogPass& pass, const ProtocolMatcher& protocols, cons
 
 // Counts the waiting call in the current day by speed and hour when its
 // speed is a listed one; an hour that is no number, or lies outside 0 to 23
-// (24 counts as 0), stops the run with code 34.
+// (24 counts as 0), throws InvalidLogLine.
 void CountConnect(LogPass& pass);
 
 // Counts the files of a protocol line in LineBuffer, and of the lines of the

@@ -9,7 +9,6 @@
 #include "config/protocol_table.h"
 #include "log/line_rules.h"
 #include "platform/dos_file.h"
-#include "platform/fatal_error.h"
 #include "stats/day_number.h"
 #include "stats/stats_file.h"
 
@@ -381,19 +380,20 @@ std::uint32_t StatsChecksum(const DayTable& table) {
   return Crc32(image.data(), image.size());
 }
 
-std::optional<ResumeRecord> LoadResumeRecord(std::string_view record_name) {
+SystemStatus LoadResumeRecord(std::string_view record_name, std::optional<ResumeRecord>& record) {
+  record.reset();
   DosFileName name = record_name;
   std::optional<InputFile> file;
-  InputFile::UpdateOpen opened = InputFile::OpenForUpdate(name.View(), file);
-  if (opened == InputFile::UpdateOpen::kCannotOpen) return std::nullopt;
-  if (opened != InputFile::UpdateOpen::kOpened) throw FatalError(FatalErrorCode::kReadDatafile, name.View());
+  SystemStatus opened = InputFile::OpenForUpdate(name.View(), file);
+  if (!opened.Ok() || !file) return opened;
   std::string bytes(kMostRecordBytes + 1, '\0');
   try {
     bytes.resize(file->ReadFully(bytes.data(), bytes.size()));
-  } catch (const FatalError&) {
-    throw FatalError(FatalErrorCode::kReadDatafile, name.View());
+  } catch (const ReadFailure& failure) {
+    return Failed(failure.Error());
   }
-  return DecodeResumeRecord(bytes);
+  record = DecodeResumeRecord(bytes);
+  return kSucceeded;
 }
 
 std::optional<ResumePlace> FindResumePlace(const ResumeRecord& record, std::uint32_t stats_checksum,
@@ -438,14 +438,12 @@ ResumeEntry FindStartEntry(std::uint32_t stats_checksum) {
   return entry;
 }
 
-void SaveResumeRecord(std::string_view record_name, const ResumeRecord& record) {
+SystemStatus SaveResumeRecord(std::string_view record_name, const ResumeRecord& record) {
   DosFileName name = record_name;
   ResumeImage image{};
   EncodeResumeRecord(record, image);
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-  if (!ReplaceDosFile(name.View(), bytes, ReplaceSync::kFileAndDirectoryRequired)) {
-    throw FatalError(FatalErrorCode::kSaveDatafile, name.View());
-  }
+  return ReplaceDosFile(name.View(), bytes, ReplaceSync::kFileAndDirectoryRequired);
 }
 
 }  // namespace qz

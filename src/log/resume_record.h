@@ -59,6 +59,7 @@
 #include <string_view>
 
 #include "log/read_point.h"
+#include "platform/system_status.h"
 #include "platform/text_file.h"
 #include "stats/day_table.h"
 #include "text/bounded_text.h"
@@ -117,9 +118,8 @@ std::uint32_t StatsChecksum(const DayTable& table);
 // then fails), or is no sound image. Something that is no regular file in its
 // place (never opened), an open that fails for any other reason (an I/O
 // error, no memory or descriptor left, a record the user may write but not
-// read), or a read error, stops the run ("Unable to read datafile: " and the
-// name).
-std::optional<ResumeRecord> LoadResumeRecord(std::string_view record_name);
+// read), or a read error, fails, `record` then empty, and the run stops.
+SystemStatus LoadResumeRecord(std::string_view record_name, std::optional<ResumeRecord>& record);
 
 // Where a run goes on: the point, its lines read back from the log, and the
 // offset to put the log at (past a line feed that belongs to the line before
@@ -134,20 +134,19 @@ struct ResumePlace {
 // goes on, the record names this log, and the open log is at least as long
 // as the entry's offset, its checked head and tail unchanged, and the lines
 // the entry holds are lines of the log where it says. Nothing otherwise. A
-// read error of the log stops the run ("Unable to read file: ").
+// read error of the log throws ReadFailure.
 std::optional<ResumePlace> FindResumePlace(const ResumeRecord& record, std::uint32_t stats_checksum,
                                            std::string_view log_name, TextFile& log);
 
 // The entry that goes on from the point for an image, its checks taken from
 // the open log; one that finds the start when the log is now shorter than the
-// point's offset. A read error of the log stops the run.
+// point's offset. A read error of the log throws ReadFailure.
 ResumeEntry GoOnEntry(std::uint32_t stats_checksum, const ReadPoint& point, TextFile& log);
 ResumeEntry FindStartEntry(std::uint32_t stats_checksum);
 
 // Replaces the record safely, its rename on the disk with its directory
-// before the return; on any failure the run stops ("Unable to save
-// datafile: " and the name), the old record intact or, when only the
-// directory could not be synced, the new one in place.
-void SaveResumeRecord(std::string_view record_name, const ResumeRecord& record);
+// before the return; on any failure the old record is intact or, when only
+// the directory could not be synced, the new one in place.
+SystemStatus SaveResumeRecord(std::string_view record_name, const ResumeRecord& record);
 
 }  // namespace qz

@@ -1,14 +1,11 @@
 #include "platform/directory_lock.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <thread>
 
+#include "platform/system_calls.h"
 #include "platform/temporary_file.h"
 
 namespace qz {
@@ -40,11 +37,11 @@ mode_t NewLockFileMode(const struct stat& directory, gid_t file_group) {
 // as root leaves it to the board's user (root may set both; another user
 // sets the group where it is one of theirs).
 void GiveToDirectoryOwner(int lock_file, const struct stat& directory) {
-  if (fchown(lock_file, directory.st_uid, directory.st_gid) != 0) {
-    (void)fchown(lock_file, static_cast<uid_t>(-1), directory.st_gid);
+  if (Sys().FChown(lock_file, directory.st_uid, directory.st_gid) != 0) {
+    (void)Sys().FChown(lock_file, static_cast<uid_t>(-1), directory.st_gid);
   }
   struct stat made {};
-  if (fstat(lock_file, &made) == 0) (void)fchmod(lock_file, NewLockFileMode(directory, made.st_gid));
+  if (Sys().FStat(lock_file, &made) == 0) (void)Sys().FChmod(lock_file, NewLockFileMode(directory, made.st_gid));
 }
 
 // Whether only accounts that may write the directory can open the lock file.
@@ -52,7 +49,7 @@ void GiveToDirectoryOwner(int lock_file, const struct stat& directory) {
 // root, the directory's owner, this run's own user, or anyone where anyone
 // may write the directory.
 bool OpensOnlyToWriters(const struct stat& file, const struct stat& directory) {
-  bool owner_writes = file.st_uid == 0 || file.st_uid == directory.st_uid || file.st_uid == geteuid() ||
+  bool owner_writes = file.st_uid == 0 || file.st_uid == directory.st_uid || file.st_uid == Sys().GetEUid() ||
                       (directory.st_mode & S_IWOTH) != 0;
   return owner_writes && (file.st_mode & 07777 & ~WritersBits(directory, file.st_gid)) == 0;
 }
@@ -60,7 +57,8 @@ bool OpensOnlyToWriters(const struct stat& file, const struct stat& directory) {
 // The lock file as its name finds it, looked at and not opened, so that no
 // FIFO or device is: only a regular file will do.
 bool LookAtLockFile(const PlacedFile& place, struct stat& found) {
-  return fstatat(place.Directory.Get(), place.Name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode);
+  return Sys().FStatAt(place.Directory.Get(), place.Name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(found.st_mode);
 }
 
 enum class Attempt { kLocked, kHeldByAnother, kNotSupported };
@@ -70,7 +68,7 @@ Attempt TryLock(int fd) {
   whole_file.l_type = F_WRLCK;
   whole_file.l_whence = SEEK_SET;
   for (;;) {
-    if (fcntl(fd, F_OFD_SETLK, &whole_file) == 0) return Attempt::kLocked;
+    if (Sys().SetLock(fd, &whole_file) == 0) return Attempt::kLocked;
     if (errno == EAGAIN || errno == EACCES) return Attempt::kHeldByAnother;
     if (errno != EINTR) return Attempt::kNotSupported;
   }
@@ -89,15 +87,15 @@ Attempt TryLock(int fd) {
 // only the check that the name still leads to the file locked keeps such
 // runs apart.
 bool ReplaceLockFile(const PlacedFile& place, const struct stat& directory) {
-  std::optional<TemporaryFile> fresh = TemporaryFile::Create(place.Directory.Get(), 0600);
-  if (!fresh) return false;
+  std::optional<TemporaryFile> fresh;
+  if (!TemporaryFile::Create(place.Directory.Get(), 0600, fresh).Ok()) return false;
   GiveToDirectoryOwner(fresh->Fd(), directory);
   (void)TryLock(fresh->Fd());  // a file system without locks is named when the lock file is locked
   auto others_may_open = [&](const struct stat& old) {
     return S_ISREG(old.st_mode) && !OpensOnlyToWriters(old, directory);
   };
   if (fresh->SwapInto(place.Name, others_may_open) != TemporaryFile::Swap::kFailed) return true;
-  return (errno == EINVAL || errno == ENOSYS) && fresh->RenameTo(place.Name);
+  return (errno == EINVAL || errno == ENOSYS) && fresh->RenameTo(place.Name).Ok();
 }
 
 // Makes sure only those who may write the directory can open the lock file
@@ -114,9 +112,9 @@ LockFileState OpenLockFile(const PlacedFile& place, FileDescriptor& lock_file) {
   int directory = place.Directory.Get();
   const char* name = place.Name.c_str();
   struct stat owner {};
-  if (fstat(directory, &owner) != 0) return LockFileState::kRefused;
+  if (Sys().FStat(directory, &owner) != 0) return LockFileState::kRefused;
   if (!place.Exists) {
-    lock_file = FileDescriptor(openat(directory, name, kOpenFlags | O_CREAT | O_EXCL, 0600));
+    lock_file = FileDescriptor(Sys().OpenAt(directory, name, kOpenFlags | O_CREAT | O_EXCL, 0600));
     if (lock_file.IsOpen()) {
       GiveToDirectoryOwner(lock_file.Get(), owner);
       return LockFileState::kOpened;
@@ -125,9 +123,9 @@ LockFileState OpenLockFile(const PlacedFile& place, FileDescriptor& lock_file) {
   }
   struct stat found {};
   if (!LookAtLockFile(place, found) || !OnlyWritersMayOpen(place, owner, found)) return LockFileState::kRefused;
-  lock_file = FileDescriptor(openat(directory, name, kOpenFlags));
+  lock_file = FileDescriptor(Sys().OpenAt(directory, name, kOpenFlags, 0));
   struct stat opened {};
-  if (!lock_file.IsOpen() || fstat(lock_file.Get(), &opened) != 0 || opened.st_dev != found.st_dev ||
+  if (!lock_file.IsOpen() || Sys().FStat(lock_file.Get(), &opened) != 0 || opened.st_dev != found.st_dev ||
       opened.st_ino != found.st_ino) {
     lock_file = FileDescriptor();
     return LockFileState::kRefused;
@@ -148,7 +146,7 @@ LockFileState UnreachedLockFile(int directory, std::string_view lock_name) {
 LockFileState OpenGuard(DirectoryGuard& guard) {
   LockFileState state = OpenLockFile(guard.Place, guard.LockFile);
   struct stat info {};
-  if (state == LockFileState::kOpened && fstat(guard.LockFile.Get(), &info) == 0) {
+  if (state == LockFileState::kOpened && Sys().FStat(guard.LockFile.Get(), &info) == 0) {
     guard.Device = info.st_dev;
     guard.Inode = info.st_ino;
   }
@@ -204,7 +202,7 @@ void DirectoryLocks::Add(std::string_view dos_directory, std::string_view lock_n
   guards_.push_back(std::move(guard));
 }
 
-bool DirectoryLocks::LockAll(std::chrono::milliseconds wait, std::vector<std::string>& unguarded) {
+SystemStatus DirectoryLocks::LockAll(std::chrono::milliseconds wait, std::vector<std::string>& unguarded) {
   std::vector<DirectoryGuard*> order;
   for (DirectoryGuard& guard : guards_) order.push_back(&guard);
   std::sort(order.begin(), order.end(), [](const DirectoryGuard* a, const DirectoryGuard* b) {
@@ -212,8 +210,9 @@ bool DirectoryLocks::LockAll(std::chrono::milliseconds wait, std::vector<std::st
   });
   auto deadline = std::chrono::steady_clock::now() + wait;
   for (DirectoryGuard* guard : order) {
+    if (!guard->LockFile.IsOpen()) return Failed(EACCES);
     Attempt taken = TakeLock(*guard, deadline);
-    if (taken == Attempt::kHeldByAnother) return false;
+    if (taken == Attempt::kHeldByAnother) return Failed(EAGAIN);
     guard->Unguarded = taken == Attempt::kNotSupported;
   }
   // A file system without such locks (some network file systems): the run
@@ -223,7 +222,7 @@ bool DirectoryLocks::LockAll(std::chrono::milliseconds wait, std::vector<std::st
       unguarded.push_back(guard.DosDirectory);
     }
   }
-  return true;
+  return kSucceeded;
 }
 
 void DirectoryLocks::RemoveLeftoverTemporaries() const {

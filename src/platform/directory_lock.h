@@ -27,6 +27,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/file_descriptor.h"
+#include "platform/system_status.h"
 
 namespace qz {
 
@@ -54,11 +55,12 @@ class DirectoryLocks {
 
   // Locks every lock file added, once each, in the order of their device and
   // inode numbers, so that two runs never wait for each other in a circle.
-  // Waits up to `wait` for one another process holds; false when it is still
-  // held then, or when a lock file was refused. A directory whose file system
-  // refuses the lock for any other reason (no such locks there, say) is left
-  // unlocked and named in `unguarded`, once, in the order added.
-  bool LockAll(std::chrono::milliseconds wait, std::vector<std::string>& unguarded);
+  // Waits up to `wait` for one another process holds; fails with EAGAIN when
+  // it is still held then, and with EACCES when a lock file was refused. A
+  // directory whose file system refuses the lock for any other reason (no
+  // such locks there, say) is left unlocked and named in `unguarded`, once,
+  // in the order added.
+  SystemStatus LockAll(std::chrono::milliseconds wait, std::vector<std::string>& unguarded);
 
   // Removes the temporary files that runs which no longer exist left in the
   // locked directories. Only call after LockAll succeeded.

@@ -1,16 +1,11 @@
 #include "platform/dos_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <vector>
 
 #include "platform/environment.h"
-#include "platform/fatal_error.h"
+#include "platform/system_calls.h"
 #include "platform/temporary_file.h"
 #include "text/upper_case.h"
 
@@ -35,26 +30,72 @@ std::string Join(const std::string& directory, std::string_view name) {
   return path;
 }
 
-// The first entry of an open listing, in byte order of names, that equals
-// `name` with letters compared case-blind. Closes the listing.
-std::optional<std::string> FirstCaseVariant(DIR* listing, std::string_view name) {
+// A listing of the directory `directory`, a path from `at`: by the path
+// alone for AT_FDCWD, else opened in the directory descriptor `at`.
+DIR* OpenListing(int at, const std::string& directory) {
+  if (at == AT_FDCWD) return Sys().OpenDir(directory.c_str());
+  int listing_fd = Sys().OpenAt(at, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  DIR* listing = listing_fd < 0 ? nullptr : Sys().FdOpenDir(listing_fd);
+  if (listing == nullptr && listing_fd >= 0) Sys().Close(listing_fd);
+  return listing;
+}
+
+// The first entry of the directory `directory` (a path from `at`), in byte
+// order of names, that equals `name` with letters compared case-blind;
+// nothing when none does or the directory cannot be listed.
+std::optional<std::string> FirstCaseVariant(int at, const std::string& directory, std::string_view name) {
+  DIR* listing = OpenListing(at, directory);
+  if (listing == nullptr) return std::nullopt;
   std::optional<std::string> best;
-  while (const dirent* entry = readdir(listing)) {
+  while (const dirent* entry = Sys().ReadDir(listing)) {
     std::string_view candidate = entry->d_name;
     if (EqualCaseBlind(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
   }
-  closedir(listing);
+  Sys().CloseDir(listing);
   return best;
 }
 
-std::optional<std::string> MatchEntry(const std::string& directory, std::string_view name) {
-  struct stat info {};
-  std::string exact = Join(directory, name);
-  if (name == "." || name == ".." || lstat(exact.c_str(), &info) == 0) return exact;
-  DIR* listing = opendir(directory.c_str());
-  std::optional<std::string> best = listing == nullptr ? std::nullopt : FirstCaseVariant(listing, name);
-  if (!best) return std::nullopt;
-  return Join(directory, *best);
+// Which entry a DOS component names in the directory `directory` (a path,
+// or "." with `at` a descriptor of it), by the rule both resolvers share:
+// its exact name when an entry of that name is there (looked at without
+// following a link, so a link counts), "." and ".." as they are, else the
+// first case variant. Name is nothing when neither is found. LookError is
+// why the exact name could not be looked at (ENOENT: no such entry), 0 when
+// it was.
+struct NameMatch {
+  std::optional<std::string> Name;
+  int LookError = 0;
+};
+
+NameMatch MatchName(int at, const std::string& directory, std::string_view component) {
+  std::string exact(component);
+  if (exact == "." || exact == "..") return NameMatch{exact, 0};
+  std::string path = at == AT_FDCWD ? Join(directory, exact) : exact;
+  struct stat entry {};
+  if (Sys().FStatAt(at, path.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) return NameMatch{exact, 0};
+  int look_error = errno;
+  return NameMatch{FirstCaseVariant(at, directory, component), look_error};
+}
+
+// Where a DOS path starts, by its first characters: the host directory its
+// drive maps to, the root after a leading separator, else the working
+// directory; and the rest of the path. Nothing for a path with a NUL in it or
+// a drive that maps to nothing.
+struct DosPathStart {
+  bool Drive = false;
+  std::string Base;  // a host path
+  std::string_view Rest;
+};
+
+std::optional<DosPathStart> StartOfDosPath(std::string_view dos_path) {
+  if (dos_path.find('\0') != std::string_view::npos) return std::nullopt;
+  if (dos_path.size() >= 2 && IsAsciiLetter(dos_path[0]) && dos_path[1] == ':') {
+    std::string base = ReadEnvironment(std::string("QZ_DRIVE_") + UpperCaseChar(dos_path[0]));
+    if (base.empty()) return std::nullopt;
+    return DosPathStart{true, std::move(base), dos_path.substr(2)};
+  }
+  bool rooted = !dos_path.empty() && IsSeparator(dos_path[0]);
+  return DosPathStart{false, rooted ? "/" : ".", dos_path};
 }
 
 std::vector<std::string_view> SplitComponents(std::string_view path) {
@@ -82,37 +123,41 @@ std::vector<std::string_view> SplitHostPath(std::string_view path) {
   return components;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// A write that takes nothing and reports no error cannot go on: EIO.
+SystemStatus WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t written = write(fd, bytes.data(), bytes.size());
+    ssize_t written = Sys().Write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) return Failed(errno);
+    if (written == 0) return Failed(EIO);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  return kSucceeded;
 }
 
 constexpr int kMostLinks = 40;  // as many as the system follows on one path
 
 FileDescriptor OpenRoot(bool rooted) {
-  return FileDescriptor(open(rooted ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return FileDescriptor(Sys().Open(rooted ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
 }
 
 // A descriptor that names the entry itself, a link included, and opens
 // nothing: no permission is needed and no device or FIFO is touched.
 FileDescriptor OpenEntry(int directory, const std::string& name, int flags = 0) {
-  return FileDescriptor(openat(directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC | flags));
+  return FileDescriptor(Sys().OpenAt(directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC | flags, 0));
 }
 
 // A link is followed only when the user who runs the tool or root made it.
 // A second name for a link (a hard link to it, which only a system without
 // hard-link protection lets another user make) would carry its owner into a
 // directory that owner never chose, so such a link is never followed.
-bool MayFollow(const struct stat& link) { return (link.st_uid == geteuid() || link.st_uid == 0) && link.st_nlink == 1; }
+bool MayFollow(const struct stat& link) {
+  return (link.st_uid == Sys().GetEUid() || link.st_uid == 0) && link.st_nlink == 1;
+}
 
 std::string LinkText(int link) {
   std::string text(PATH_MAX, '\0');
-  ssize_t length = readlinkat(link, "", text.data(), text.size());
+  ssize_t length = Sys().ReadLinkAt(link, "", text.data(), text.size());
   if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return {};
   text.resize(static_cast<std::size_t>(length));
   return text;
@@ -136,7 +181,7 @@ bool FollowLinks(PlacedFile& place, int& links_left) {
   for (bool through_link = false;; through_link = true) {
     FileDescriptor entry = OpenEntry(place.Directory.Get(), place.Name);
     struct stat info {};
-    if (!entry.IsOpen() || fstat(entry.Get(), &info) != 0) {
+    if (!entry.IsOpen() || Sys().FStat(entry.Get(), &info) != 0) {
       place.Exists = errno != ENOENT;
       return place.Exists ? !Refused(errno) : !through_link;
     }
@@ -172,28 +217,27 @@ bool WalkToLastComponent(PlacedFile& place, std::string_view host_path, int& lin
   return place.Directory.IsOpen();
 }
 
-// The entry of `directory` that a DOS component names: the exact name, else
-// the first case variant in byte order, else the name as given.
-std::string MatchName(int directory, std::string_view component) {
-  std::string exact(component);
-  if (exact == "." || exact == ".." || OpenEntry(directory, exact).IsOpen() || errno != ENOENT) return exact;
-  int listing_fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* listing = listing_fd < 0 ? nullptr : fdopendir(listing_fd);
-  if (listing == nullptr) {
-    if (listing_fd >= 0) close(listing_fd);
-    return exact;
-  }
-  return FirstCaseVariant(listing, component).value_or(exact);
+// The entry of `directory` that a DOS component names by the link rule's
+// walk: as MatchName finds it, and else the name as given, which a
+// replacement then creates. An exact name that cannot be looked at for a
+// reason other than its absence is taken as given, whatever case variants
+// the listing holds: it may well be there.
+std::string PlaceName(int directory, std::string_view component) {
+  NameMatch match = MatchName(directory, ".", component);
+  if (match.LookError != 0 && match.LookError != ENOENT) return std::string(component);
+  return match.Name.value_or(std::string(component));
 }
 
 // An existing target that may be replaced: a regular file the user may
 // write. Its owner and mode are taken from the descriptor that names it. The
 // old file is never opened: the rename never writes through it, and an open
 // would break a reader's lease or wake a watcher.
-bool ExistingTargetWritable(const PlacedFile& place, struct stat& existing) {
+SystemStatus ExistingTargetWritable(const PlacedFile& place, struct stat& existing) {
   FileDescriptor entry = OpenEntry(place.Directory.Get(), place.Name);
-  if (!entry.IsOpen() || fstat(entry.Get(), &existing) != 0 || !S_ISREG(existing.st_mode)) return false;
-  return faccessat(place.Directory.Get(), place.Name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!entry.IsOpen() || Sys().FStat(entry.Get(), &existing) != 0) return Failed(errno);
+  if (!S_ISREG(existing.st_mode)) return Failed(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+  if (Sys().FAccessAt(place.Directory.Get(), place.Name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0) return Failed(errno);
+  return kSucceeded;
 }
 
 // Whether a replacement of the file would be refused as well: it cannot be
@@ -201,23 +245,25 @@ bool ExistingTargetWritable(const PlacedFile& place, struct stat& existing) {
 bool ReplacementRefused(std::string_view dos_path) {
   std::optional<PlacedFile> place = PlaceDosPath(dos_path);
   struct stat existing {};
-  return !place || (place->Exists && !ExistingTargetWritable(*place, existing));
+  return !place || (place->Exists && !ExistingTargetWritable(*place, existing).Ok());
 }
 
 // The replacement keeps the old file's owner and group where the user may
 // set them (root always may), and only its permission bits.
 void KeepOwnerAndMode(int fd, const struct stat& existing) {
-  if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
-    if (fchown(fd, existing.st_uid, existing.st_gid) != 0) (void)fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  if (existing.st_uid != Sys().GetEUid() || existing.st_gid != Sys().GetEGid()) {
+    if (Sys().FChown(fd, existing.st_uid, existing.st_gid) != 0) {
+      (void)Sys().FChown(fd, static_cast<uid_t>(-1), existing.st_gid);
+    }
   }
-  (void)fchmod(fd, existing.st_mode & 0777);
+  (void)Sys().FChmod(fd, existing.st_mode & 0777);
 }
 
-// So that a power cut cannot undo a rename there; false when the directory
-// cannot be synced.
-bool SyncDirectory(int directory) {
-  FileDescriptor readable(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return readable.IsOpen() && fsync(readable.Get()) == 0;
+// So that a power cut cannot undo a rename there.
+SystemStatus SyncDirectory(int directory) {
+  FileDescriptor readable(Sys().OpenAt(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (!readable.IsOpen() || Sys().FSync(readable.Get()) != 0) return Failed(errno);
+  return kSucceeded;
 }
 
 KeptFile NotOpened(KeptOpen status, int error = 0) { return KeptFile{status, FileDescriptor(), error}; }
@@ -225,23 +271,15 @@ KeptFile NotOpened(KeptOpen status, int error = 0) { return KeptFile{status, Fil
 }  // namespace
 
 std::optional<std::string> ResolveDosPath(std::string_view dos_path) {
-  if (dos_path.find('\0') != std::string_view::npos) return std::nullopt;
-  bool drive = dos_path.size() >= 2 && IsAsciiLetter(dos_path[0]) && dos_path[1] == ':';
-  bool rooted = !drive && !dos_path.empty() && IsSeparator(dos_path[0]);
-  std::string base(rooted ? "/" : ".");
-  if (drive) {
-    base = ReadEnvironment(std::string("QZ_DRIVE_") + UpperCaseChar(dos_path[0]));
-    if (base.empty()) return std::nullopt;
-    dos_path.remove_prefix(2);
+  std::optional<DosPathStart> start = StartOfDosPath(dos_path);
+  if (!start) return std::nullopt;
+  std::string path = std::move(start->Base);
+  for (std::string_view component : SplitComponents(start->Rest)) {
+    std::optional<std::string> name = MatchName(AT_FDCWD, path, component).Name;
+    if (!name) return std::nullopt;
+    path = Join(path, *name);
   }
-
-  std::vector<std::string_view> components = SplitComponents(dos_path);
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    std::optional<std::string> next = MatchEntry(base, components[i]);
-    if (!next) return std::nullopt;
-    base = std::move(*next);
-  }
-  return base;
+  return path;
 }
 
 // A FIFO, a device or a socket is looked at and never opened, so that no open
@@ -252,17 +290,17 @@ std::optional<std::string> ResolveDosPath(std::string_view dos_path) {
 std::optional<InputFile> InputFile::Open(std::string_view dos_path) {
   std::optional<std::string> path = ResolveDosPath(dos_path);
   struct stat info {};
-  if (!path || stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  FileDescriptor fd(open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.IsOpen() || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (!path || Sys().Stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  FileDescriptor fd(Sys().Open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  if (!fd.IsOpen() || Sys().FStat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return InputFile(std::move(fd), dos_path);
 }
 
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
   for (;;) {
-    ssize_t got = read(fd_.Get(), buffer, size);
+    ssize_t got = Sys().Read(fd_.Get(), buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw FatalError(FatalErrorCode::kReadFile, dos_path_);
+    if (errno != EINTR) throw ReadFailure(dos_path_, errno);
   }
 }
 
@@ -279,10 +317,10 @@ std::size_t InputFile::ReadFully(char* buffer, std::size_t size) {
 std::size_t InputFile::ReadFullyAt(std::uint64_t offset, char* buffer, std::size_t size) {
   std::size_t filled = 0;
   while (filled < size) {
-    if (offset > static_cast<std::uint64_t>(LLONG_MAX) - filled) throw FatalError(FatalErrorCode::kReadFile, dos_path_);
-    ssize_t got = pread(fd_.Get(), buffer + filled, size - filled, static_cast<off_t>(offset + filled));
+    if (offset > static_cast<std::uint64_t>(LLONG_MAX) - filled) throw ReadFailure(dos_path_, EOVERFLOW);
+    ssize_t got = Sys().PRead(fd_.Get(), buffer + filled, size - filled, static_cast<off_t>(offset + filled));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw FatalError(FatalErrorCode::kReadFile, dos_path_);
+    if (got < 0) throw ReadFailure(dos_path_, errno);
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
@@ -291,47 +329,42 @@ std::size_t InputFile::ReadFullyAt(std::uint64_t offset, char* buffer, std::size
 
 std::uint64_t InputFile::Size() {
   struct stat info {};
-  if (fstat(fd_.Get(), &info) != 0 || info.st_size < 0) throw FatalError(FatalErrorCode::kReadFile, dos_path_);
+  if (Sys().FStat(fd_.Get(), &info) != 0) throw ReadFailure(dos_path_, errno);
+  if (info.st_size < 0) throw ReadFailure(dos_path_, EOVERFLOW);
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 void InputFile::Seek(std::uint64_t offset) {
-  if (offset > static_cast<std::uint64_t>(LLONG_MAX) || lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
-    throw FatalError(FatalErrorCode::kReadFile, dos_path_);
-  }
+  if (offset > static_cast<std::uint64_t>(LLONG_MAX)) throw ReadFailure(dos_path_, EOVERFLOW);
+  if (Sys().LSeek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) throw ReadFailure(dos_path_, errno);
 }
 
 std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
-  if (dos_path.find('\0') != std::string_view::npos) return std::nullopt;
-  bool drive = dos_path.size() >= 2 && IsAsciiLetter(dos_path[0]) && dos_path[1] == ':';
-  bool rooted = !drive && !dos_path.empty() && IsSeparator(dos_path[0]);
-  FileDescriptor directory = OpenRoot(rooted);
+  std::optional<DosPathStart> start = StartOfDosPath(dos_path);
+  if (!start) return std::nullopt;
+  FileDescriptor directory = OpenRoot(start->Base.front() == '/');
   int links_left = kMostLinks;
-  if (drive) {
-    std::string base = ReadEnvironment(std::string("QZ_DRIVE_") + UpperCaseChar(dos_path[0]));
-    if (base.empty()) return std::nullopt;
-    if (base.front() == '/') directory = OpenRoot(true);
-    for (std::string_view component : SplitHostPath(base)) {
+  if (start->Drive) {
+    for (std::string_view component : SplitHostPath(start->Base)) {
       if (!EnterDirectory(directory, std::string(component), links_left)) return std::nullopt;
     }
-    dos_path.remove_prefix(2);
   }
   if (!directory.IsOpen()) return std::nullopt;
 
-  std::vector<std::string_view> components = SplitComponents(dos_path);
+  std::vector<std::string_view> components = SplitComponents(start->Rest);
   if (components.empty()) return PlacedFile{std::move(directory), ".", true};
   for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-    if (!EnterDirectory(directory, MatchName(directory.Get(), components[i]), links_left)) return std::nullopt;
+    if (!EnterDirectory(directory, PlaceName(directory.Get(), components[i]), links_left)) return std::nullopt;
   }
   PlacedFile place{std::move(directory), {}};
-  place.Name = MatchName(place.Directory.Get(), components.back());
+  place.Name = PlaceName(place.Directory.Get(), components.back());
   if (!FollowLinks(place, links_left)) return std::nullopt;
   return place;
 }
 
 bool HasDosEntry(int directory, std::string_view name) {
   struct stat entry {};
-  return fstatat(directory, MatchName(directory, name).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+  return Sys().FStatAt(directory, PlaceName(directory, name).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 FileDescriptor OpenDosDirectory(std::string_view dos_path) {
@@ -346,58 +379,68 @@ KeptFile OpenKeptFile(std::string_view dos_path, int access) {
   if (!place->Exists) return NotOpened(KeptOpen::kFailed, ENOENT);
   FileDescriptor entry = OpenEntry(place->Directory.Get(), place->Name);
   struct stat found {};
-  if (!entry.IsOpen() || fstat(entry.Get(), &found) != 0) return NotOpened(KeptOpen::kFailed, errno);
+  if (!entry.IsOpen() || Sys().FStat(entry.Get(), &found) != 0) return NotOpened(KeptOpen::kFailed, errno);
   if (S_ISDIR(found.st_mode)) return NotOpened(KeptOpen::kDirectory);
   if (!S_ISREG(found.st_mode)) return NotOpened(KeptOpen::kNotRegular);
-  FileDescriptor opened(
-      openat(place->Directory.Get(), place->Name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor opened(Sys().OpenAt(place->Directory.Get(), place->Name.c_str(),
+                                     access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!opened.IsOpen()) return NotOpened(KeptOpen::kFailed, errno);
   struct stat info {};
-  if (fstat(opened.Get(), &info) != 0 || info.st_dev != found.st_dev || info.st_ino != found.st_ino) {
+  if (Sys().FStat(opened.Get(), &info) != 0 || info.st_dev != found.st_dev || info.st_ino != found.st_ino) {
     return NotOpened(KeptOpen::kNotRegular);  // swapped since it was looked at: whatever it is, not what was checked
   }
   return KeptFile{KeptOpen::kOpened, std::move(opened), 0};
 }
 
-InputFile::UpdateOpen InputFile::OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file) {
+SystemStatus InputFile::OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file) {
   file.reset();
   KeptFile kept = OpenKeptFile(dos_path, O_RDWR);
-  if (kept.Status == KeptOpen::kNotRegular) return UpdateOpen::kNotRegular;
+  if (kept.Status == KeptOpen::kNotRegular) return Failed(EINVAL);
   // A file that is there counts as one that cannot be opened only where its
   // replacement fails as well: no run saves anything over a file it failed
   // to read (one it may write but not read, say).
   bool there = kept.Status == KeptOpen::kFailed && kept.Error != ENOENT;
-  if (there && !(Refused(kept.Error) && ReplacementRefused(dos_path))) return UpdateOpen::kUnreadable;
-  if (kept.Status != KeptOpen::kOpened) return UpdateOpen::kCannotOpen;
-  file = InputFile(std::move(kept.Fd), dos_path);
-  return UpdateOpen::kOpened;
+  if (there && !(Refused(kept.Error) && ReplacementRefused(dos_path))) return Failed(kept.Error);
+  if (kept.Status == KeptOpen::kOpened) file = InputFile(std::move(kept.Fd), dos_path);
+  return kSucceeded;
 }
 
-std::optional<PreparedReplacement> PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents) {
+SystemStatus PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents,
+                                          std::optional<PreparedReplacement>& prepared) {
+  prepared.reset();
   std::optional<PlacedFile> place = PlaceDosPath(dos_path);
-  if (!place) return std::nullopt;
+  if (!place) return Failed(ENOENT);
   struct stat existing {};
-  if (place->Exists && !ExistingTargetWritable(*place, existing)) return std::nullopt;
+  if (place->Exists) {
+    SystemStatus writable = ExistingTargetWritable(*place, existing);
+    if (!writable.Ok()) return writable;
+  }
 
   // An existing file's copy starts private and takes the old mode once its
   // owner is set; a new file is created with the mode it keeps.
-  std::optional<TemporaryFile> temporary = TemporaryFile::Create(place->Directory.Get(), place->Exists ? 0600 : 0666);
-  if (!temporary) return std::nullopt;
+  std::optional<TemporaryFile> temporary;
+  SystemStatus created = TemporaryFile::Create(place->Directory.Get(), place->Exists ? 0600 : 0666, temporary);
+  if (!created.Ok()) return created;
   if (place->Exists) KeepOwnerAndMode(temporary->Fd(), existing);
-  bool ok = WriteAll(temporary->Fd(), contents) && fsync(temporary->Fd()) == 0;
-  if (!temporary->Close() || !ok) return std::nullopt;
-  return PreparedReplacement(std::move(*place), std::move(*temporary));
+  SystemStatus written = WriteAll(temporary->Fd(), contents);
+  if (written.Ok() && Sys().FSync(temporary->Fd()) != 0) written = Failed(errno);
+  if (!temporary->Close() && written.Ok()) written = Failed(errno);
+  if (!written.Ok()) return written;
+  prepared.emplace(PreparedReplacement(std::move(*place), std::move(*temporary)));
+  return kSucceeded;
 }
 
-bool PreparedReplacement::Commit(ReplaceSync sync) {
-  if (!temporary_.RenameTo(place_.Name)) return false;
-  if (sync == ReplaceSync::kFileOnly) return true;
-  return SyncDirectory(place_.Directory.Get()) || sync == ReplaceSync::kFileAndDirectory;
+SystemStatus PreparedReplacement::Commit(ReplaceSync sync) {
+  SystemStatus renamed = temporary_.RenameTo(place_.Name);
+  if (!renamed.Ok() || sync == ReplaceSync::kFileOnly) return renamed;
+  SystemStatus synced = SyncDirectory(place_.Directory.Get());
+  return sync == ReplaceSync::kFileAndDirectoryRequired ? synced : kSucceeded;
 }
 
-bool ReplaceDosFile(std::string_view dos_path, std::string_view contents, ReplaceSync sync) {
-  std::optional<PreparedReplacement> prepared = PreparedReplacement::Prepare(dos_path, contents);
-  return prepared && prepared->Commit(sync);
+SystemStatus ReplaceDosFile(std::string_view dos_path, std::string_view contents, ReplaceSync sync) {
+  std::optional<PreparedReplacement> prepared;
+  SystemStatus status = PreparedReplacement::Prepare(dos_path, contents, prepared);
+  return status.Ok() ? prepared->Commit(sync) : status;
 }
 
 void SyncDosDirectory(std::string_view dos_path) {

@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "platform/file_descriptor.h"
+#include "platform/system_status.h"
 #include "platform/temporary_file.h"
 #include "text/bounded_text.h"
 #include "text/line_reader.h"
@@ -84,8 +85,8 @@ struct KeptFile {
 };
 KeptFile OpenKeptFile(std::string_view dos_path, int access);
 
-// An open file of the DOS file layer. A read or seek error stops the run with
-// "Unable to read file: " and the DOS name.
+// An open file of the DOS file layer. A read, seek or size look that fails
+// throws ReadFailure with the DOS name and the errno.
 class InputFile : public ByteSource {
  public:
   // Opens for reading; nothing when the file cannot be reached or opened, or
@@ -94,18 +95,18 @@ class InputFile : public ByteSource {
   static std::optional<InputFile> Open(std::string_view dos_path);
 
   // Opens for reading and writing a file the tool keeps and later replaces,
-  // as OpenKeptFile opens it. kNotRegular: something that is no regular file
-  // (a FIFO, a device, a socket) stands in its place; it is never opened, so
-  // no open can block or act on a device; it is also what a file that was
-  // swapped between the look and the open gives. kCannotOpen: the file is
-  // missing, cannot be reached, has a directory in its place, or is refused
-  // (no permission, a read-only file system) where its replacement is
-  // refused too (ReplaceDosFile). kUnreadable: it is there but failed to open
-  // for any other reason (an I/O error, no memory or descriptor left, or it
-  // may be written but not read), so it may hold all it held, and a
-  // replacement could be made over it.
-  enum class UpdateOpen { kOpened, kCannotOpen, kNotRegular, kUnreadable };
-  static UpdateOpen OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file);
+  // as OpenKeptFile opens it, into `file`. Succeeds with `file` empty when
+  // the file is missing, cannot be reached, has a directory in its place, or
+  // is refused (no permission, a read-only file system) where its
+  // replacement is refused too (ReplaceDosFile): the file counts as missing.
+  // Fails with EINVAL when something that is no regular file (a FIFO, a
+  // device, a socket) stands in its place, never opened, so no open can
+  // block or act on a device; that is also what a file swapped between the
+  // look and the open gives. Fails with the open's errno when it is there
+  // but failed to open for any other reason (an I/O error, no memory or
+  // descriptor left, or it may be written but not read), so it may hold all
+  // it held, and a replacement could be made over it.
+  static SystemStatus OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file);
 
   InputFile(InputFile&&) noexcept = default;
   InputFile& operator=(InputFile&&) noexcept = default;
@@ -148,20 +149,23 @@ enum class ReplaceSync {
 // keeps the old one's owner and group (where the user may set them) and its
 // permission bits, never setuid, setgid or sticky; a new file gets 0666 less
 // the umask. An existing target that is no regular file, or that the user may
-// not write, is never replaced. False on any failure, with the old file intact
-// and no temporary file left; with kFileAndDirectoryRequired, a directory that
-// cannot be synced gives false too, the new file then in place.
-bool ReplaceDosFile(std::string_view dos_path, std::string_view contents, ReplaceSync sync);
+// not write, is never replaced. On any failure the status holds its errno,
+// the old file is intact and no temporary file is left; with
+// kFileAndDirectoryRequired, a directory that cannot be synced fails too, the
+// new file then in place.
+SystemStatus ReplaceDosFile(std::string_view dos_path, std::string_view contents, ReplaceSync sync);
 
 // ReplaceDosFile in two steps, for a file whose replacement must wait for
 // another's: Prepare checks the target and writes the new contents to the
-// temporary file, on the disk; Commit renames it over the target. Whatever
-// can fail but the rename fails in Prepare. Dropped uncommitted, it leaves
-// the old file as it was and no temporary file.
+// temporary file, on the disk, and sets `prepared` when it succeeds; Commit
+// renames it over the target. Whatever can fail but the rename fails in
+// Prepare. Dropped uncommitted, or after a Commit that failed, it leaves the
+// old file as it was and no temporary file.
 class PreparedReplacement {
  public:
-  static std::optional<PreparedReplacement> Prepare(std::string_view dos_path, std::string_view contents);
-  bool Commit(ReplaceSync sync);
+  static SystemStatus Prepare(std::string_view dos_path, std::string_view contents,
+                              std::optional<PreparedReplacement>& prepared);
+  SystemStatus Commit(ReplaceSync sync);
 
  private:
   PreparedReplacement(PlacedFile place, TemporaryFile temporary)

@@ -1,7 +1,6 @@
 #include "platform/environment.h"
 
-#include <cstdlib>
-
+#include "platform/system_calls.h"
 #include "text/upper_case.h"
 
 namespace qz {
@@ -9,7 +8,7 @@ namespace qz {
 std::string ReadEnvironment(std::string_view name) {
   std::string capitals(name);
   for (char& c : capitals) c = UpperCaseChar(c);
-  const char* value = std::getenv(capitals.c_str());
+  const char* value = Sys().GetEnv(capitals.c_str());
   return value == nullptr ? std::string() : std::string(value);
 }
 

@@ -2,9 +2,9 @@
 // descriptor has exactly one holder.
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
+
+#include "platform/system_calls.h"
 
 namespace qz {
 
@@ -34,12 +34,12 @@ class FileDescriptor {
   // only show here).
   bool Close() {
     int fd = std::exchange(fd_, -1);
-    return fd < 0 || close(fd) == 0;
+    return fd < 0 || Sys().Close(fd) == 0;
   }
 
  private:
   void Reset() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) Sys().Close(fd_);
     fd_ = -1;
   }
 

@@ -1,18 +1,15 @@
 #include "platform/regular_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "platform/dos_file.h"
 #include "platform/file_descriptor.h"
+#include "platform/system_calls.h"
 
 namespace qz {
 namespace {
 
-FileHead Failed(FileHeadStatus status, int error) { return FileHead{status, {}, error}; }
+FileHead HeadFailed(FileHeadStatus status, int error) { return FileHead{status, {}, error}; }
 
 FileHeadStatus OpenFailure(int error) {
   return error == ENOENT || error == ENOTDIR ? FileHeadStatus::kMissing : FileHeadStatus::kUnreadable;
@@ -23,7 +20,7 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
   bytes.resize(limit);
   std::size_t filled = 0;
   while (filled < limit) {
-    ssize_t got = read(fd, bytes.data() + filled, limit - filled);
+    ssize_t got = Sys().Read(fd, bytes.data() + filled, limit - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;
@@ -35,7 +32,7 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
 
 FileHead ReadHead(int fd, std::size_t limit) {
   FileHead head;
-  if (!ReadUpTo(fd, limit, head.Bytes)) return Failed(FileHeadStatus::kUnreadable, errno);
+  if (!ReadUpTo(fd, limit, head.Bytes)) return HeadFailed(FileHeadStatus::kUnreadable, errno);
   head.Status = FileHeadStatus::kRead;
   return head;
 }
@@ -43,11 +40,11 @@ FileHead ReadHead(int fd, std::size_t limit) {
 }  // namespace
 
 FileHead ReadFileHead(const std::string& host_path, std::size_t limit) {
-  FileDescriptor file(open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file.IsOpen()) return Failed(OpenFailure(errno), errno);
+  FileDescriptor file(Sys().Open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  if (!file.IsOpen()) return HeadFailed(OpenFailure(errno), errno);
   struct stat info {};
-  if (fstat(file.Get(), &info) != 0) return Failed(FileHeadStatus::kUnreadable, errno);
-  if (!S_ISREG(info.st_mode)) return Failed(FileHeadStatus::kNotRegular, 0);
+  if (Sys().FStat(file.Get(), &info) != 0) return HeadFailed(FileHeadStatus::kUnreadable, errno);
+  if (!S_ISREG(info.st_mode)) return HeadFailed(FileHeadStatus::kNotRegular, 0);
   return ReadHead(file.Get(), limit);
 }
 
@@ -57,12 +54,12 @@ FileHead ReadKeptFileHead(std::string_view dos_path, std::size_t limit) {
     case KeptOpen::kOpened:
       break;
     case KeptOpen::kNotReached:
-      return Failed(FileHeadStatus::kNotReached, 0);
+      return HeadFailed(FileHeadStatus::kNotReached, 0);
     case KeptOpen::kDirectory:
     case KeptOpen::kNotRegular:
-      return Failed(FileHeadStatus::kNotRegular, 0);
+      return HeadFailed(FileHeadStatus::kNotRegular, 0);
     case KeptOpen::kFailed:
-      return Failed(OpenFailure(kept.Error), kept.Error);
+      return HeadFailed(OpenFailure(kept.Error), kept.Error);
   }
   return ReadHead(kept.Fd.Get(), limit);
 }

@@ -1,11 +1,6 @@
 #include "platform/temporary_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,9 +9,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <string_view>
 #include <thread>
+
+#include "platform/system_calls.h"
 
 namespace qz {
 namespace {
@@ -62,15 +58,17 @@ void Disarm(int slot) { armed_temporaries[slot].Armed = 0; }
 // signal be caught again.
 extern "C" void RemoveTemporaryAndStop(int signal_number) {
   for (const ArmedTemporary& armed : armed_temporaries) {
-    if (armed.Armed) unlinkat(armed.Directory, armed.Name, 0);
+    if (armed.Armed) Sys().UnlinkAt(armed.Directory, armed.Name, 0);
   }
-  signal(signal_number, SIG_DFL);
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  Sys().SigAction(signal_number, &by_default, nullptr);
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(signal_number);
-  _exit(128 + signal_number);
+  Sys().SigProcMask(SIG_UNBLOCK, &just_this, nullptr);
+  Sys().Raise(signal_number);
+  Sys().ExitNow(128 + signal_number);
 }
 
 sigset_t StopSignalSet() {
@@ -86,9 +84,9 @@ class StopSignalsHeld {
  public:
   StopSignalsHeld() {
     sigset_t set = StopSignalSet();
-    sigprocmask(SIG_BLOCK, &set, &previous_);
+    Sys().SigProcMask(SIG_BLOCK, &set, &previous_);
   }
-  ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  ~StopSignalsHeld() { Sys().SigProcMask(SIG_SETMASK, &previous_, nullptr); }
   StopSignalsHeld(const StopSignalsHeld&) = delete;
   StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
 
@@ -101,11 +99,10 @@ class StopSignalsHeld {
 // account can plant ahead.
 std::uint64_t RandomBits() {
   std::uint64_t bits = 0;
-  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
+  if (Sys().GetRandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
   static std::uint64_t counter = 0;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  bits = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^ ++counter;
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  bits = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) ^ ++counter;
   bits += 0x9E3779B97F4A7C15ULL;  // splitmix64 finaliser
   bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ULL;
   bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBULL;
@@ -116,7 +113,7 @@ std::string NewTemporaryName() {
   static constexpr char kHex[] = "0123456789abcdef";
   std::uint64_t bits = RandomBits();
   std::string name(kPrefix);
-  name += std::to_string(getpid());
+  name += std::to_string(Sys().GetPid());
   name += '-';
   for (std::size_t i = 0; i < kRandomDigits; ++i, bits >>= 4) name += kHex[bits & 15];
   name += kSuffix;
@@ -150,25 +147,29 @@ std::optional<pid_t> LeftoverProcess(std::string_view name) {
   return pid;
 }
 
-bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+bool ProcessExists(pid_t pid) { return Sys().Kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
-std::optional<TemporaryFile> TemporaryFile::Create(int directory, mode_t mode) {
+SystemStatus TemporaryFile::Create(int directory, mode_t mode, std::optional<TemporaryFile>& created) {
+  created.reset();
   StopSignalsHeld held;
   for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
     std::string name = NewTemporaryName();
-    int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    int fd = Sys().OpenAt(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
       std::optional<int> slot = Arm(directory, name);
-      if (slot) return TemporaryFile(directory, std::move(name), FileDescriptor(fd), *slot);
-      close(fd);
-      unlinkat(directory, name.c_str(), 0);
-      return std::nullopt;
+      if (slot) {
+        created.emplace(TemporaryFile(directory, std::move(name), FileDescriptor(fd), *slot));
+        return kSucceeded;
+      }
+      Sys().Close(fd);
+      Sys().UnlinkAt(directory, name.c_str(), 0);
+      return Failed(EMFILE);
     }
-    if (errno != EEXIST) return std::nullopt;
+    if (errno != EEXIST) return Failed(errno);
   }
-  return std::nullopt;
+  return Failed(EEXIST);
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
@@ -180,27 +181,29 @@ TemporaryFile::~TemporaryFile() {
   if (name_.empty()) return;
   StopSignalsHeld held;
   file_.Close();
-  unlinkat(directory_, name_.c_str(), 0);
+  Sys().UnlinkAt(directory_, name_.c_str(), 0);
   Disarm(slot_);
 }
 
-bool TemporaryFile::RenameTo(const std::string& name) {
+SystemStatus TemporaryFile::RenameTo(const std::string& name) {
   StopSignalsHeld held;
-  if (renameat(directory_, name_.c_str(), directory_, name.c_str()) != 0) return false;
+  if (Sys().RenameAt(directory_, name_.c_str(), directory_, name.c_str()) != 0) return Failed(errno);
   name_.clear();
   Disarm(slot_);
-  return true;
+  return kSucceeded;
 }
 
 TemporaryFile::Swap TemporaryFile::SwapInto(const std::string& name,
                                             const std::function<bool(const struct stat&)>& replaceable) {
   StopSignalsHeld held;
   struct stat own {};
-  if (fstat(file_.Get(), &own) != 0) return Swap::kFailed;
+  if (Sys().FStat(file_.Get(), &own) != 0) return Swap::kFailed;
   for (int swaps = 1;; ++swaps) {
-    if (renameat2(directory_, name_.c_str(), directory_, name.c_str(), RENAME_EXCHANGE) != 0) return Swap::kFailed;
+    if (Sys().RenameAt2(directory_, name_.c_str(), directory_, name.c_str(), RENAME_EXCHANGE) != 0) {
+      return Swap::kFailed;
+    }
     struct stat here {};
-    bool looked = fstatat(directory_, name_.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0;
+    bool looked = Sys().FStatAt(directory_, name_.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0;
     if (looked && here.st_dev == own.st_dev && here.st_ino == own.st_ino) return Swap::kSwappedBack;
     if (swaps == 1 && looked && replaceable(here)) return Swap::kPlaced;
     if (swaps == kMostSwaps) {
@@ -217,29 +220,29 @@ void InstallStopSignalHandlers() {
   action.sa_mask = StopSignalSet();
   for (int signal_number : kStopSignals) {
     struct sigaction inherited {};
-    sigaction(signal_number, nullptr, &inherited);
+    Sys().SigAction(signal_number, nullptr, &inherited);
     if (inherited.sa_handler == SIG_IGN) continue;  // a run under nohup goes on through a hang-up
-    sigaction(signal_number, &action, nullptr);
+    Sys().SigAction(signal_number, &action, nullptr);
   }
 }
 
 void RemoveLeftoverTemporaries(int directory) {
-  int listing_fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int listing_fd = Sys().OpenAt(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (listing_fd < 0) return;
-  DIR* listing = fdopendir(listing_fd);
+  DIR* listing = Sys().FdOpenDir(listing_fd);
   if (listing == nullptr) {
-    close(listing_fd);
+    Sys().Close(listing_fd);
     return;
   }
-  while (const dirent* entry = readdir(listing)) {
+  while (const dirent* entry = Sys().ReadDir(listing)) {
     std::optional<pid_t> process = LeftoverProcess(entry->d_name);
-    if (!process || *process == getpid() || ProcessExists(*process)) continue;
+    if (!process || *process == Sys().GetPid() || ProcessExists(*process)) continue;
     struct stat info {};
-    if (fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-      unlinkat(directory, entry->d_name, 0);
+    if (Sys().FStatAt(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      Sys().UnlinkAt(directory, entry->d_name, 0);
     }
   }
-  closedir(listing);
+  Sys().CloseDir(listing);
 }
 
 }  // namespace qz

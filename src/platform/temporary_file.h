@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/file_descriptor.h"
+#include "platform/system_status.h"
 
 namespace qz {
 
@@ -28,9 +29,9 @@ inline constexpr int kMostTemporaries = 2;
 class TemporaryFile {
  public:
   // A new, empty temporary file in `directory` (a descriptor of it) with
-  // permission bits `mode` less the umask; nothing when none can be created,
-  // or kMostTemporaries exist already.
-  static std::optional<TemporaryFile> Create(int directory, mode_t mode);
+  // permission bits `mode` less the umask, set in `created`; a failure when
+  // none can be created, EMFILE when kMostTemporaries exist already.
+  static SystemStatus Create(int directory, mode_t mode, std::optional<TemporaryFile>& created);
 
   TemporaryFile(TemporaryFile&& other) noexcept;
   TemporaryFile& operator=(TemporaryFile&&) = delete;
@@ -43,7 +44,8 @@ class TemporaryFile {
   // Closes the file; false when the close reports a write error.
   bool Close() { return file_.Close(); }
   // Renames the file over `name` in its directory; then it is no temporary.
-  bool RenameTo(const std::string& name);
+  // On a failure it stays a temporary, removed when it goes.
+  SystemStatus RenameTo(const std::string& name);
 
   // Puts the file in the place of `name` by swapping the two names in one
   // step, so that `name` never lacks a file, and keeps it there when

@@ -6,7 +6,6 @@
 #include "config/config_error.h"
 #include "config/node_files.h"
 #include "platform/dos_file.h"
-#include "platform/fatal_error.h"
 #include "platform/regular_file.h"
 
 namespace qz {
@@ -61,7 +60,7 @@ std::optional<ProtocolTable> ReadHostProtocols() {
     ReadHostConfiguration(host);
   } catch (const ConfigError&) {
     return std::nullopt;
-  } catch (const FatalError&) {
+  } catch (const ReadFailure&) {
     return std::nullopt;
   }
   return host.Protocols;

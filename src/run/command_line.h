@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dos_file.h"
-#include "platform/fatal_error.h"
+#include "run/stops.h"
 #include "stats/day_record.h"
 #include "text/bounded_text.h"
 

@@ -10,6 +10,7 @@
 #include "bulletin/bulletin_recipe.h"
 #include "config/config_error.h"
 #include "config/node_files.h"
+#include "log/invalid_log_line.h"
 #include "log/log_analysis.h"
 #include "log/resume_record.h"
 #include "platform/dos_file.h"
@@ -40,7 +41,7 @@ void InitialiseRun(RunState& run) {
 // then clears what killed runs left there.
 void LockDirectories(RunState& run, std::ostream& out) {
   std::vector<std::string> unguarded;
-  if (!run.Locks.LockAll(kLockWait, unguarded)) {
+  if (!run.Locks.LockAll(kLockWait, unguarded).Ok()) {
     throw FatalError(FatalErrorCode::kLockDatafile, StatsFilePath(run.Host).View());
   }
   for (const std::string& directory : unguarded) out << kUnguardedWarning << ConsoleText(directory) << std::endl;
@@ -56,9 +57,9 @@ void WriteBulletin(RunState& run, const BulletinNumber& number, BulletinKind kin
 
   DosFileName name = run.Host.BulletinDir.View();
   name.Append(number.View());
-  WritePageFile(name.View(), run.PlainPage);
+  StopOnFailure(WritePageFile(name.View(), run.PlainPage), FatalErrorCode::kWriteFile, name.View());
   name.Append(".CBS");
-  WritePageFile(name.View(), run.AnsiPage);
+  StopOnFailure(WritePageFile(name.View(), run.AnsiPage), FatalErrorCode::kWriteFile, name.View());
 }
 
 // Each file reaches the disk before its rename; the renames reach it with
@@ -92,9 +93,14 @@ void KeepResumeRecord(RunState& run, std::uint32_t loaded, const std::optional<R
 // first, so that what keeps it from being saved stops the run with its name,
 // the record untouched.
 void SaveDays(RunState& run) {
-  PreparedReplacement statistics = PrepareDayTable(run.Days.Table, StatsFilePath(run.Host).View());
-  SaveResumeRecord(ResumeFilePath(run.Host).View(), run.NextResume);
-  CommitDayTable(statistics, StatsFilePath(run.Host).View());
+  const DosFileName statistics_name = StatsFilePath(run.Host);
+  const DosFileName record_name = ResumeFilePath(run.Host);
+  std::optional<PreparedReplacement> statistics;
+  StopOnFailure(PrepareDayTable(run.Days.Table, statistics_name.View(), statistics), FatalErrorCode::kSaveDatafile,
+                statistics_name.View());
+  StopOnFailure(SaveResumeRecord(record_name.View(), run.NextResume), FatalErrorCode::kSaveDatafile,
+                record_name.View());
+  StopOnFailure(CommitDayTable(*statistics), FatalErrorCode::kSaveDatafile, statistics_name.View());
 }
 
 // The current day starts as slot 24, and reading from the start stamp and
@@ -166,8 +172,11 @@ void RunUpdate(RunState& run, std::ostream& out) {
   run.Locks.Add(run.Host.DataDir.View(), DataLockName(run.Host).View());
   run.Locks.Add(run.Host.BulletinDir.View(), kBulletinLockName);
   LockDirectories(run, out);
-  LoadDayTable(run.Days.Table, StatsFilePath(run.Host).View());
-  run.Resume = LoadResumeRecord(ResumeFilePath(run.Host).View());
+  const DosFileName statistics_name = StatsFilePath(run.Host);
+  const DosFileName record_name = ResumeFilePath(run.Host);
+  StopOnFailure(LoadDayTable(run.Days.Table, statistics_name.View()), FatalErrorCode::kReadDatafile,
+                statistics_name.View());
+  StopOnFailure(LoadResumeRecord(record_name.View(), run.Resume), FatalErrorCode::kReadDatafile, record_name.View());
   StartFromKeptDay(run);
   ReadLogForUpdate(run, out);
   MakeBulletinData(run.Days.Table, run.Bulletins);
@@ -215,6 +224,12 @@ int RunProgram(const std::vector<std::string>& arguments, std::ostream& out) {
     return 0;
   } catch (const FatalError& error) {
     PrintFatalError(out, error);
+    return 1;
+  } catch (const ReadFailure& failure) {  // a file read after its open: QZ.CNF, the log
+    PrintFatalError(out, FatalError(FatalErrorCode::kReadFile, failure.DosName()));
+    return 1;
+  } catch (const InvalidLogLine& invalid) {
+    PrintFatalError(out, FatalError(FatalErrorCode::kInvalidLogLine, invalid.Line()));
     return 1;
   }
   return 0;

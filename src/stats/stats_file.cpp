@@ -1,11 +1,11 @@
 #include "stats/stats_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 
 #include "platform/dos_file.h"
-#include "platform/fatal_error.h"
 #include "text/bounded_text.h"
 
 namespace qz {
@@ -60,43 +60,40 @@ void DecodeDayTable(const StatsImage& image, DayTable& table) {
   for (std::size_t k = 0; k < kSlotCount; ++k) DecodeSlot(image.data() + k * kSlotImageSize, table[k]);
 }
 
-void LoadDayTable(DayTable& table, std::string_view file_name) {
+SystemStatus LoadDayTable(DayTable& table, std::string_view file_name) {
   DosFileName name = file_name;
   // Opened for update, as the save will need: a file the user may not write,
   // or one behind a link another user made, counts as missing, and the save
   // at the end of the run then fails. One that fails to open for any other
-  // reason (an I/O error) may hold days the log no longer has: the run stops.
+  // reason (an I/O error) may hold days the log no longer has: it fails.
   std::optional<InputFile> file;
-  InputFile::UpdateOpen opened = InputFile::OpenForUpdate(name.View(), file);
-  if (opened == InputFile::UpdateOpen::kCannotOpen) {
+  SystemStatus opened = InputFile::OpenForUpdate(name.View(), file);
+  if (!opened.Ok()) return opened;
+  if (!file) {
     ResetDayTable(table);
-    return;
+    return kSucceeded;
   }
-  if (opened != InputFile::UpdateOpen::kOpened) throw FatalError(FatalErrorCode::kReadDatafile, name.View());
   StatsImage image{};
   std::size_t filled = 0;
   try {
     filled = file->ReadFully(reinterpret_cast<char*>(image.data()), image.size());
-  } catch (const FatalError&) {
-    filled = 0;
+  } catch (const ReadFailure& failure) {
+    return Failed(failure.Error());
   }
-  if (filled < image.size()) throw FatalError(FatalErrorCode::kReadDatafile, name.View());
+  if (filled < image.size()) return Failed(ENODATA);
   DecodeDayTable(image, table);
+  return kSucceeded;
 }
 
-PreparedReplacement PrepareDayTable(const DayTable& table, std::string_view file_name) {
+SystemStatus PrepareDayTable(const DayTable& table, std::string_view file_name,
+                             std::optional<PreparedReplacement>& prepared) {
   DosFileName name = file_name;
   StatsImage image{};
   EncodeDayTable(table, image);
   std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-  std::optional<PreparedReplacement> prepared = PreparedReplacement::Prepare(name.View(), bytes);
-  if (!prepared) throw FatalError(FatalErrorCode::kSaveDatafile, name.View());
-  return std::move(*prepared);
+  return PreparedReplacement::Prepare(name.View(), bytes, prepared);
 }
 
-void CommitDayTable(PreparedReplacement& prepared, std::string_view file_name) {
-  DosFileName name = file_name;
-  if (!prepared.Commit(ReplaceSync::kFileAndDirectory)) throw FatalError(FatalErrorCode::kSaveDatafile, name.View());
-}
+SystemStatus CommitDayTable(PreparedReplacement& prepared) { return prepared.Commit(ReplaceSync::kFileAndDirectory); }
 
 }  // namespace qz

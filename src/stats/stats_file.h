@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/dos_file.h"
@@ -50,20 +51,20 @@ void DecodeDayTable(const StatsImage& image, DayTable& table);
 // write it, a read-only file system, a link another user made), give a reset
 // table; one that fails to open for any other reason (an I/O error, no memory
 // or descriptor left, one the user may write but not read), one that opens
-// but holds fewer than 4608 bytes or fails to read, and anything in its place
-// that is no regular file (a FIFO, a device, a socket), stop the run ("Unable
-// to read datafile: "), so that no fresh table is ever saved over kept days.
-void LoadDayTable(DayTable& table, std::string_view file_name);
+// but holds fewer than 4608 bytes (ENODATA) or fails to read, and anything in
+// its place that is no regular file (a FIFO, a device, a socket), fail, so
+// that the run stops and no fresh table is ever saved over kept days.
+SystemStatus LoadDayTable(DayTable& table, std::string_view file_name);
 
 // Replaces the file with the table, safely, in two steps, for a run that
 // replaces the resume record between them. PrepareDayTable does everything
 // but the rename (the image written to a temporary file, on the disk), so that
-// whatever keeps the file from being replaced stops the run before the record
-// is touched; dropped uncommitted, it leaves the old file as it was and no
+// whatever keeps the file from being replaced fails before the record is
+// touched; dropped uncommitted, it leaves the old file as it was and no
 // temporary file. CommitDayTable renames it over the file, on the disk with
-// its directory. On any failure the old file stays intact and the run stops
-// ("Unable to save datafile: ").
-PreparedReplacement PrepareDayTable(const DayTable& table, std::string_view file_name);
-void CommitDayTable(PreparedReplacement& prepared, std::string_view file_name);
+// its directory. On any failure the old file stays intact.
+SystemStatus PrepareDayTable(const DayTable& table, std::string_view file_name,
+                             std::optional<PreparedReplacement>& prepared);
+SystemStatus CommitDayTable(PreparedReplacement& prepared);
 
 }  // namespace qz

@@ -10,9 +10,7 @@
 
 #include "bulletin/page_text.h"
 #include "config/colour_render.h"
-#include "platform/fatal_error.h"
 #include "support/host_fixture.h"
-#include "support/stop_of.h"
 
 namespace qz {
 namespace {
@@ -224,19 +222,19 @@ TEST(WritePageFile, WritesAndReplacesTheFile) {
   page[1] = "\xFF" "end \r\n";
   // clang-format on
   dir.Write("B7", "an older and much longer bulletin\r\n\r\n\r\n");
-  WritePageFile(dir.Path() + "/B7", page);
+  EXPECT_EQ(WritePageFile(dir.Path() + "/B7", page), kSucceeded);
   EXPECT_EQ(ReadFile(dir.PathOf("B7")), "line 1 \r\nend \r\n\r\n");
-  WritePageFile(dir.Path() + "/B7.CBS", page);
+  EXPECT_EQ(WritePageFile(dir.Path() + "/B7.CBS", page), kSucceeded);
   EXPECT_EQ(ReadFile(dir.PathOf("B7.CBS")), "line 1 \r\nend \r\n\r\n");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"B7", "B7.CBS"}));
 }
 
-TEST(WritePageFile, FailureIsCode35WithTheNameCutTo79) {
+TEST(WritePageFile, AFailureReportsWhyAndLeavesNothing) {
   TempDir dir;
-  const std::string name = dir.Path() + "/MISSING/" + std::string(100, 'N');
-  EXPECT_EQ(testing::StopOf<FatalErrorCode>([&] { WritePageFile(name, NumberedPage()); }),
-            testing::Stopped(FatalErrorCode::kWriteFile, name.substr(0, 79)));
-  EXPECT_EQ(dir.List(), std::vector<std::string>{});
+  EXPECT_EQ(WritePageFile(dir.Path() + "/MISSING/" + std::string(100, 'N'), NumberedPage()), SystemStatus{ENOENT});
+  dir.MakeDir("B7");  // a directory in the bulletin's place is never replaced
+  EXPECT_EQ(WritePageFile(dir.Path() + "/B7", NumberedPage()), SystemStatus{EISDIR});
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"B7"});
 }
 
 }  // namespace

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/protocol_table.h"
+#include "log/invalid_log_line.h"
 #include "log/line_rules.h"
 #include "log/log_pass.h"
 #include "log/log_test_support.h"
 #include "log/start_search.h"
-#include "platform/fatal_error.h"
-#include "support/stop_of.h"
 
 namespace qz::logtest {
 namespace {
@@ -255,9 +255,13 @@ TEST_P(HourOfCall, CountsHours0To23And24AsMidnightAndStopsOnAnyOther) {
 
   log_.LoginLine.Set(line, 100);
   if (expected < 0) {
-    EXPECT_EQ(testing::StopOf<FatalErrorCode>([&] { CountConnect(log_); }),
-              testing::Stopped(FatalErrorCode::kInvalidLogLine, line))
-        << "\"" << line << "\"";
+    std::optional<std::string> invalid;
+    try {
+      CountConnect(log_);
+    } catch (const InvalidLogLine& thrown) {
+      invalid = thrown.Line();
+    }
+    EXPECT_EQ(invalid, line) << "\"" << line << "\"";
     EXPECT_EQ(AllHours(), 0);
     return;
   }

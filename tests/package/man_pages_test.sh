@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The man pages: mandoc finds nothing to warn about, each has the sections a
 # Debian man page has, qzlogans.1 names every switch, file, exit code, stop
-# message (as the table in src/platform/fatal_error.h lists them) and variable, and
+# message (as the table in src/run/stops.h lists them) and variable, and
 # qzstats.1 names every option that `qzstats --help` lists.
 # Usage: man_pages_test.sh <man folder> <qzstats binary>
 set -euo pipefail
@@ -34,9 +34,9 @@ grep -qE '^ +0 +A complete run' <<<"$qzlogans_text" || fail "qzlogans.1 has no e
 grep -qE '^ +1 +Any other stop' <<<"$qzlogans_text" || fail "qzlogans.1 has no exit status 1"
 grep -qE '^ +128 \+ signal$' <<<"$qzlogans_text" || fail "qzlogans.1 has no exit status for a signal"
 # Every message of an exit 1 stop, as the table of the stop codes lists them.
-messages=$(grep -oE '\{FatalErrorCode::k[A-Za-z]+, "[^"]+"' "$man/../src/platform/fatal_error.h" |
+messages=$(grep -oE '\{FatalErrorCode::k[A-Za-z]+, "[^"]+"' "$man/../src/run/stops.h" |
   sed -E 's|.*, "(.*)"|\1|; s/\\n//g; s/ +$//')
-[ "$(wc -l <<<"$messages")" -ge 8 ] || fail "the stop messages were not found in fatal_error.h"
+[ "$(wc -l <<<"$messages")" -ge 8 ] || fail "the stop messages were not found in run/stops.h"
 while IFS= read -r message; do
   grep -qF -- "$message" <<<"$qzlogans_words" || fail "qzlogans.1 does not mention $message"
 done <<<"$messages"

@@ -90,11 +90,11 @@ TEST_F(DosFileLayer, DriveLetterMapsToItsVariableInEitherCase) {
 TEST_F(DosFileLayer, DriveWithoutItsVariableCannotBeOpenedOrCreated) {
   environment_.Unset("QZ_DRIVE_Q");
   EXPECT_EQ(ReadThrough("Q:\\QZ.LOG"), std::nullopt);
-  EXPECT_FALSE(ReplaceDosFile("Q:\\NEW.TXT", "x", ReplaceSync::kFileOnly));
+  EXPECT_FALSE(ReplaceDosFile("Q:\\NEW.TXT", "x", ReplaceSync::kFileOnly).Ok());
 
   environment_.Set("QZ_DRIVE_Q", "");
   EXPECT_EQ(ReadThrough("Q:\\QZ.LOG"), std::nullopt);
-  EXPECT_FALSE(ReplaceDosFile("Q:\\NEW.TXT", "x", ReplaceSync::kFileOnly));
+  EXPECT_FALSE(ReplaceDosFile("Q:\\NEW.TXT", "x", ReplaceSync::kFileOnly).Ok());
 
   // The variable is named with the letter in capitals only.
   environment_.Set("QZ_DRIVE_q", host_.PathOf("Bbs"));
@@ -162,15 +162,15 @@ TEST_F(DosFileLayer, DirectoryNeverOpensAsAFile) {
   EXPECT_FALSE(InputFile::Open(Dos("Bbs")).has_value());
   EXPECT_FALSE(InputFile::Open(Dos("Bbs") + "\\DATA\\").has_value());
   EXPECT_FALSE(InputFile::Open(Dos("Bbs") + "\\DATA").has_value());
-  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\DATA", "x", ReplaceSync::kFileOnly));
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\DATA", "x", ReplaceSync::kFileOnly).Ok());
   EXPECT_FALSE(
-      ReplaceDosFile(Dos("Bbs") + "\\", "x", ReplaceSync::kFileOnly));  // an empty file name names the directory
+      ReplaceDosFile(Dos("Bbs") + "\\", "x", ReplaceSync::kFileOnly).Ok());  // an empty file name names the directory
   EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"Data", "QZ.LOG"}));
   EXPECT_EQ(host_.List("Bbs/Data"), (std::vector<std::string>{"Node.Cnf"}));
 }
 
 TEST_F(DosFileLayer, CreateMakesTheMissingLastComponentWithTheNameAsGiven) {
-  EXPECT_TRUE(ReplaceDosFile(Dos("Bbs") + "\\data\\QzLogDta.ab", "new", ReplaceSync::kFileOnly));
+  EXPECT_TRUE(ReplaceDosFile(Dos("Bbs") + "\\data\\QzLogDta.ab", "new", ReplaceSync::kFileOnly).Ok());
   EXPECT_EQ(host_.List("Bbs/Data"), (std::vector<std::string>{"Node.Cnf", "QzLogDta.ab"}));
   EXPECT_EQ(host_.Read("Bbs/Data/QzLogDta.ab"), "new");
 
@@ -187,15 +187,15 @@ TEST_F(DosFileLayer, CreateMakesTheMissingLastComponentWithTheNameAsGiven) {
 }
 
 TEST_F(DosFileLayer, CreateReplacesAnExistingCaseVariant) {
-  EXPECT_TRUE(ReplaceDosFile(Dos("Bbs") + "\\DATA\\NODE.CNF", "replaced", ReplaceSync::kFileOnly));
+  EXPECT_TRUE(ReplaceDosFile(Dos("Bbs") + "\\DATA\\NODE.CNF", "replaced", ReplaceSync::kFileOnly).Ok());
   EXPECT_EQ(host_.List("Bbs/Data"), (std::vector<std::string>{"Node.Cnf"}));
   EXPECT_EQ(host_.Read("Bbs/Data/Node.Cnf"), "replaced");
 }
 
 TEST_F(DosFileLayer, CreateNeverMakesAMissingDirectory) {
-  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\NODIR\\1", "x", ReplaceSync::kFileOnly));
-  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\NODIR\\DEEPER\\1", "x", ReplaceSync::kFileAndDirectory));
-  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\QZ.LOG\\1", "x", ReplaceSync::kFileOnly));
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\NODIR\\1", "x", ReplaceSync::kFileOnly).Ok());
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\NODIR\\DEEPER\\1", "x", ReplaceSync::kFileAndDirectory).Ok());
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs") + "\\QZ.LOG\\1", "x", ReplaceSync::kFileOnly).Ok());
   EXPECT_FALSE(PlaceDosPath(Dos("Bbs") + "\\NODIR\\1").has_value());
   EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"Data", "QZ.LOG"}));
 }
@@ -203,16 +203,16 @@ TEST_F(DosFileLayer, CreateNeverMakesAMissingDirectory) {
 TEST_F(DosFileLayer, ReplaceWritesTheContentsWholeAndLeavesNoTemporaryFile) {
   const std::string name = Dos("Bbs") + "\\DATA\\QZLOGDTA.1";
   const std::string long_contents = std::string(5000, 'L') + std::string("\0\r\n\x1A\xFF", 5);
-  EXPECT_TRUE(ReplaceDosFile(name, long_contents, ReplaceSync::kFileAndDirectory));
+  EXPECT_TRUE(ReplaceDosFile(name, long_contents, ReplaceSync::kFileAndDirectory).Ok());
   EXPECT_EQ(host_.Read("Bbs/Data/QZLOGDTA.1"), long_contents);
-  EXPECT_TRUE(ReplaceDosFile(name, "short", ReplaceSync::kFileOnly));
+  EXPECT_TRUE(ReplaceDosFile(name, "short", ReplaceSync::kFileOnly).Ok());
   EXPECT_EQ(host_.Read("Bbs/Data/QZLOGDTA.1"), "short");
-  EXPECT_TRUE(ReplaceDosFile(name, "", ReplaceSync::kFileAndDirectory));
+  EXPECT_TRUE(ReplaceDosFile(name, "", ReplaceSync::kFileAndDirectory).Ok());
   EXPECT_EQ(host_.Read("Bbs/Data/QZLOGDTA.1"), "");
   EXPECT_EQ(host_.List("Bbs/Data"), (std::vector<std::string>{"Node.Cnf", "QZLOGDTA.1"}));
 
   environment_.Set("QZ_DRIVE_D", host_.PathOf("Bbs"));
-  EXPECT_TRUE(ReplaceDosFile("d:\\1.CBS", "ansi", ReplaceSync::kFileOnly));
+  EXPECT_TRUE(ReplaceDosFile("d:\\1.CBS", "ansi", ReplaceSync::kFileOnly).Ok());
   EXPECT_EQ(host_.Read("Bbs/1.CBS"), "ansi");
   EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"1.CBS", "Data", "QZ.LOG"}));
 }
@@ -241,7 +241,7 @@ class PlacedFiles : public DosFileLayer {
   // Replaces through the DOS form of a host path and reads back the file the
   // replacement should have reached; nothing when it was refused.
   std::optional<std::string> ReplaceThrough(const std::string& relative, const std::string& reached) {
-    if (!ReplaceDosFile(Dos(relative), "new", ReplaceSync::kFileOnly)) return std::nullopt;
+    if (!ReplaceDosFile(Dos(relative), "new", ReplaceSync::kFileOnly).Ok()) return std::nullopt;
     return host_.Read(reached);
   }
   void Link(const std::string& text, const std::string& relative) { fs::create_symlink(text, host_.PathOf(relative)); }
@@ -286,9 +286,9 @@ TEST_F(PlacedFiles, LinksOfOtherUsersAndLinksThatLeadNowhereAreRefused) {
   for (const char* refused :
        {"Bbs/THEIRS", "Bbs/TheirDir/file", "Bbs/HARD", "Bbs/ROOTSLINK", "Bbs/DANGLING", "Bbs/LOOP1", "Bbs/LINK0"}) {
     EXPECT_FALSE(PlaceDosPath(Dos(refused)).has_value()) << refused;
-    EXPECT_FALSE(ReplaceDosFile(Dos(refused), "new", ReplaceSync::kFileOnly)) << refused;
+    EXPECT_FALSE(ReplaceDosFile(Dos(refused), "new", ReplaceSync::kFileOnly).Ok()) << refused;
   }
-  EXPECT_TRUE(ReplaceDosFile(Dos("Bbs/LINK1"), "new", ReplaceSync::kFileOnly));
+  EXPECT_TRUE(ReplaceDosFile(Dos("Bbs/LINK1"), "new", ReplaceSync::kFileOnly).Ok());
   EXPECT_EQ(host_.Read("Bbs/Target"), "new");
   EXPECT_EQ(host_.Read("Real/file"), "old");
   EXPECT_FALSE(fs::exists(host_.PathOf("Missing")));
@@ -297,14 +297,17 @@ TEST_F(PlacedFiles, LinksOfOtherUsersAndLinksThatLeadNowhereAreRefused) {
 
 TEST_F(PlacedFiles, OnlyARegularFileOpensForUpdate) {
   std::optional<InputFile> file;
-  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/QZ.LOG"), file), InputFile::UpdateOpen::kOpened);
+  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/QZ.LOG"), file), kSucceeded);
   EXPECT_TRUE(file.has_value());
-  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/MISSING"), file), InputFile::UpdateOpen::kCannotOpen);
+  // A missing file, or a directory in its place, counts as missing.
+  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/MISSING"), file), kSucceeded);
   EXPECT_FALSE(file.has_value());
-  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/DATA"), file), InputFile::UpdateOpen::kCannotOpen);
+  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/DATA"), file), kSucceeded);
+  EXPECT_FALSE(file.has_value());
   ASSERT_EQ(mkfifo(host_.PathOf("Bbs/Fifo").c_str(), 0600), 0);
-  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/FIFO"), file), InputFile::UpdateOpen::kNotRegular);
-  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs/FIFO"), "new", ReplaceSync::kFileOnly));
+  EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/FIFO"), file), SystemStatus{EINVAL});
+  EXPECT_FALSE(file.has_value());
+  EXPECT_FALSE(ReplaceDosFile(Dos("Bbs/FIFO"), "new", ReplaceSync::kFileOnly).Ok());
 }
 
 }  // namespace

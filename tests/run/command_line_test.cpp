@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal_error.h"
 #include "run/command_line.h"
+#include "run/stops.h"
 #include "support/host_fixture.h"
 #include "support/stop_of.h"
 

@@ -8,13 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fatal_error.h"
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 #include "stats/stats_file.h"
 #include "support/host_fixture.h"
 #include "support/same_record.h"
-#include "support/stop_of.h"
 
 namespace qz {
 namespace {
@@ -22,8 +20,6 @@ namespace {
 using testing::TempDir;
 
 using testing::SameRecord;
-using testing::StopOf;
-using testing::Stopped;
 
 void ExpectSameTable(const DayTable& actual, const DayTable& expected) {
   for (std::size_t k = 0; k < kSlotCount; ++k) {
@@ -143,12 +139,12 @@ TEST(StatsImageLayout, IgnoresStampBytesAfterTheLengthAndCutsALengthOverElevenTo
 TEST(LoadDayTable, AFileThatCannotBeOpenedGivesAResetTable) {
   TempDir dir;
   DayTable table = Junk();
-  LoadDayTable(table, dir.PathOf("QZLOGDTA.1"));
+  ASSERT_EQ(LoadDayTable(table, dir.PathOf("QZLOGDTA.1")), kSucceeded);
   for (const DayRecord& slot : table) EXPECT_TRUE(SameRecord(slot, DayRecord{StampText(kBlankSlotMark)}));
 
   dir.MakeDir("QZLOGDTA.2");  // a directory never opens as a file
   table = Junk();
-  LoadDayTable(table, dir.PathOf("QZLOGDTA.2"));
+  ASSERT_EQ(LoadDayTable(table, dir.PathOf("QZLOGDTA.2")), kSucceeded);
   EXPECT_EQ(table[23].Stamp.View(), kBlankSlotMark);
   EXPECT_EQ(table[23].CallsByHour[3], 0);
 }
@@ -159,20 +155,17 @@ TEST(LoadDayTable, AWriteProtectedFileCountsAsOneThatCannotBeOpened) {
   dir.Write("QZLOGDTA.1", Bytes(SampleImage()));
   std::filesystem::permissions(dir.PathOf("QZLOGDTA.1"), std::filesystem::perms::owner_read);
   DayTable table = Junk();
-  LoadDayTable(table, dir.PathOf("QZLOGDTA.1"));
+  ASSERT_EQ(LoadDayTable(table, dir.PathOf("QZLOGDTA.1")), kSucceeded);
   EXPECT_EQ(table[0].Stamp.View(), kBlankSlotMark);
 }
 
-TEST(LoadDayTable, AShortFileStopsTheRunAndIsLeftAsItWas) {
+TEST(LoadDayTable, AShortFileFailsAndIsLeftAsItWas) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{192}, std::size_t{4607}}) {
     TempDir dir;
     const std::string short_bytes = Bytes(SampleImage()).substr(0, size);
     dir.Write("QZLOGDTA.1", short_bytes);
     DayTable table = Junk();
-    EXPECT_EQ(StopOf<FatalErrorCode>([&] { LoadDayTable(table, dir.PathOf("QZLOGDTA.1")); }),
-              Stopped(static_cast<FatalErrorCode>(36), dir.PathOf("QZLOGDTA.1")))
-        << "a file of " << size << " bytes";
-    EXPECT_EQ(FatalErrorCode::kReadDatafile, static_cast<FatalErrorCode>(36));
+    EXPECT_EQ(LoadDayTable(table, dir.PathOf("QZLOGDTA.1")), SystemStatus{ENODATA}) << "a file of " << size << " bytes";
     EXPECT_EQ(dir.Read("QZLOGDTA.1"), short_bytes);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"QZLOGDTA.1"});
   }
@@ -184,25 +177,26 @@ TEST(LoadDayTable, ReadsTheFirst4608BytesOfALongerFile) {
   bytes += std::string(500, '\x7F');
   dir.Write("QZLOGDTA.1", bytes);
   DayTable table = Junk();
-  LoadDayTable(table, dir.PathOf("QZLOGDTA.1"));
+  ASSERT_EQ(LoadDayTable(table, dir.PathOf("QZLOGDTA.1")), kSucceeded);
   ExpectSameTable(table, SampleTable());
   EXPECT_EQ(dir.Read("QZLOGDTA.1"), bytes);
 }
 
 // The two steps of a save, as a run takes them.
-void SaveDayTable(const DayTable& table, const std::string& file_name) {
-  PreparedReplacement prepared = PrepareDayTable(table, file_name);
-  CommitDayTable(prepared, file_name);
+SystemStatus SaveDayTable(const DayTable& table, const std::string& file_name) {
+  std::optional<PreparedReplacement> prepared;
+  SystemStatus status = PrepareDayTable(table, file_name, prepared);
+  return status.Ok() ? CommitDayTable(*prepared) : status;
 }
 
 TEST(SaveDayTable, WritesExactlyTheImageAndLeavesNoTemporaryFile) {
   TempDir dir;
-  SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1"));
+  ASSERT_EQ(SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1")), kSucceeded);
   EXPECT_TRUE(HoldsImage(dir.Read("QZLOGDTA.1"), SampleImage()));
   EXPECT_EQ(dir.List(), std::vector<std::string>{"QZLOGDTA.1"});
 
   DayTable loaded = Junk();
-  LoadDayTable(loaded, dir.PathOf("QZLOGDTA.1"));
+  ASSERT_EQ(LoadDayTable(loaded, dir.PathOf("QZLOGDTA.1")), kSucceeded);
   ExpectSameTable(loaded, SampleTable());
 }
 
@@ -212,7 +206,8 @@ TEST(SaveDayTable, AnImagePreparedAndDroppedLeavesTheOldFileAndNoTemporaryFile) 
   TempDir dir;
   dir.Write("QZLOGDTA.1", "old");
   {
-    PreparedReplacement prepared = PrepareDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1"));
+    std::optional<PreparedReplacement> prepared;
+    ASSERT_EQ(PrepareDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1"), prepared), kSucceeded);
     EXPECT_EQ(dir.List().size(), 2u) << "the image waits in a temporary file";
     EXPECT_EQ(dir.Read("QZLOGDTA.1"), "old");
   }
@@ -227,20 +222,18 @@ TEST(SaveDayTable, ReplacesALongerFileWholeWithoutWritingIntoIt) {
   // A second name for the old file: a save that wrote into the old file in
   // place would change it too.
   ASSERT_EQ(link(dir.PathOf("QZLOGDTA.1").c_str(), dir.PathOf("OLD").c_str()), 0);
-  SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1"));
+  ASSERT_EQ(SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1")), kSucceeded);
   EXPECT_TRUE(HoldsImage(dir.Read("QZLOGDTA.1"), SampleImage()));
   EXPECT_EQ(dir.Read("OLD"), old_bytes);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"OLD", "QZLOGDTA.1"}));
 }
 
-TEST(SaveDayTable, AFailedSaveStopsTheRunWithCode33AndLeavesNothingBehind) {
+TEST(SaveDayTable, AFailedSaveReportsWhyAndLeavesNothingBehind) {
   TempDir dir;
-  const std::string missing_dir = dir.PathOf("NODIR/QZLOGDTA.1");
-  EXPECT_EQ(StopOf<FatalErrorCode>([&] { SaveDayTable(SampleTable(), missing_dir); }),
-            Stopped(FatalErrorCode::kSaveDatafile, missing_dir));
+  EXPECT_EQ(SaveDayTable(SampleTable(), dir.PathOf("NODIR/QZLOGDTA.1")), SystemStatus{ENOENT});
 
   dir.MakeDir("QZLOGDTA.1");  // a directory in the file's place is never replaced
-  EXPECT_THROW(SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1")), FatalError);
+  EXPECT_EQ(SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1")), SystemStatus{EISDIR});
   EXPECT_TRUE(std::filesystem::is_directory(dir.PathOf("QZLOGDTA.1")));
   EXPECT_EQ(dir.List(), std::vector<std::string>{"QZLOGDTA.1"});
 }
@@ -250,8 +243,7 @@ TEST(SaveDayTable, NeverReplacesAFileTheUserMayNotWrite) {
   TempDir dir;
   dir.Write("QZLOGDTA.1", "old");
   std::filesystem::permissions(dir.PathOf("QZLOGDTA.1"), std::filesystem::perms::owner_read);
-  EXPECT_EQ(StopOf<FatalErrorCode>([&] { SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1")); }),
-            Stopped(FatalErrorCode::kSaveDatafile, dir.PathOf("QZLOGDTA.1")));
+  EXPECT_EQ(SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1")), SystemStatus{EACCES});
   EXPECT_EQ(dir.Read("QZLOGDTA.1"), "old");
   EXPECT_EQ(dir.List(), std::vector<std::string>{"QZLOGDTA.1"});
 }

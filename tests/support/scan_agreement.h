@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "log/invalid_log_line.h"
 #include "log/line_rules.h"
 #include "log/log_pass.h"
 #include "log/protocol_matcher.h"
-#include "platform/fatal_error.h"
 #include "support/plain_log_rules.h"
 #include "support/record_difference.h"
 #include "text/columns.h"
@@ -71,8 +71,8 @@ inline std::string ConnectDisagreement(std::string_view line) {
   bool stopped = false;
   try {
     qz::CountConnect(pass);
-  } catch (const FatalError& error) {
-    stopped = error.Code() == FatalErrorCode::kInvalidLogLine;
+  } catch (const InvalidLogLine&) {
+    stopped = true;
   }
   const DayRecord& day = days->CurrentDay;
   std::size_t speed = SpeedOf(line);

@@ -1,12 +1,17 @@
-// FatalError: the stop of run control, the day table, the log analysis and
-// the bulletin writer. It unwinds to main, which prints an empty line and the
-// message of its code and ends the process with exit code 1.
+// FatalError: the stops of a run, with their codes and messages. The run
+// throws them itself from what the layers below report: a status of the
+// statistics file's load or save, the resume record's, a bulletin's write,
+// the locks'; a ReadFailure (platform) of a file read after its open; an
+// InvalidLogLine (log) from deep in the read loop. It unwinds to RunProgram,
+// which prints an empty line and the message of its code and ends the process
+// with exit code 1.
 #pragma once
 
 #include <array>
 #include <string_view>
 
 #include "platform/stop.h"
+#include "platform/system_status.h"
 
 namespace qz {
 
@@ -46,5 +51,10 @@ inline constexpr std::array<FatalMessage, 9> kFatalMessages = {{
 }};
 
 static_assert(HoldsEveryCodeInOrder(kFatalMessages));
+
+// Stops the run with `code`, naming `file`, when `status` failed.
+inline void StopOnFailure(SystemStatus status, FatalErrorCode code, std::string_view file) {
+  if (!status.Ok()) throw FatalError(code, file);
+}
 
 }  // namespace qz
