@@ -3,7 +3,8 @@
 // its own in place for a while (ScopedSystemCalls) and make any call fail,
 // with any errno, at any count, or read and write short, in-process and as
 // any user. Nothing else in the tool calls the system for files, locks,
-// signals or the environment.
+// signals or the environment; the clock and the waits between lock attempts
+// are the standard library's.
 //
 // This is the POSIX table, filled in posix_system_calls.cpp; the files that
 // use it (dos_file.cpp, temporary_file.cpp, directory_lock.cpp,

@@ -187,17 +187,14 @@ TEST_P(ReadUnderFault, ReadsEveryByteOrThrowsTheNameAndTheErrno) {
   EXPECT_EQ(*read, c.Strikes.Call == FaultedCall::kFStat ? std::to_string(contents.size()) : contents);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, ReadUnderFault,
-                         ::testing::Values(ReadCase{{FaultedCall::kRead, EIO}, EIO},
-                                           ReadCase{{FaultedCall::kRead, EIO, 3}, EIO},
-                                           ReadCase{{FaultedCall::kRead, 0, 1, true}, 0},
-                                           ReadCase{{FaultedCall::kRead, EINTR, 2}, 0},
-                                           ReadCase{{FaultedCall::kPRead, EIO}, EIO},
-                                           ReadCase{{FaultedCall::kPRead, EIO, 2, false, true}, EIO},
-                                           ReadCase{{FaultedCall::kPRead, 0, 1, true}, 0},
-                                           ReadCase{{FaultedCall::kPRead, EINTR}, 0},
-                                           ReadCase{{FaultedCall::kFStat, EIO}, EIO},
-                                           ReadCase{{FaultedCall::kLSeek, EIO}, EIO}));
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ReadUnderFault,
+    ::testing::Values(ReadCase{{FaultedCall::kRead, EIO}, EIO}, ReadCase{{FaultedCall::kRead, EIO, 3}, EIO},
+                      ReadCase{{FaultedCall::kRead, 0, 1, true}, 0}, ReadCase{{FaultedCall::kRead, EINTR, 2}, 0},
+                      ReadCase{{FaultedCall::kPRead, EIO}, EIO},
+                      ReadCase{{FaultedCall::kPRead, EIO, 2, false, true}, EIO},
+                      ReadCase{{FaultedCall::kPRead, 0, 1, true}, 0}, ReadCase{{FaultedCall::kPRead, EINTR}, 0},
+                      ReadCase{{FaultedCall::kFStat, EIO}, EIO}, ReadCase{{FaultedCall::kLSeek, EIO}, EIO}));
 
 struct LockCase {
   Fault Strikes;
@@ -226,20 +223,19 @@ TEST_P(LockUnderFault, ReportsWhyOrGoesOnUnguarded) {
   EXPECT_EQ(unguarded, c.Unguarded ? std::vector<std::string>{directory} : std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, LockUnderFault,
-    ::testing::Values(
-        // Held by another process past the wait.
-        LockCase{{FaultedCall::kSetLock, EAGAIN, 1, true}, SystemStatus{EAGAIN}, false},
-        LockCase{{FaultedCall::kSetLock, EACCES, 1, true}, SystemStatus{EAGAIN}, false},
-        // Held a while, then free; interrupted.
-        LockCase{{FaultedCall::kSetLock, EAGAIN, 1}, kSucceeded, false},
-        LockCase{{FaultedCall::kSetLock, EINTR, 1}, kSucceeded, false},
-        // A file system that takes no such locks.
-        LockCase{{FaultedCall::kSetLock, ENOLCK, 1}, kSucceeded, true},
-        LockCase{{FaultedCall::kSetLock, EINVAL, 1}, kSucceeded, true},
-        // A lock file that cannot be made: nothing can be written there.
-        LockCase{{FaultedCall::kCreate, EACCES}, kSucceeded, false}));
+INSTANTIATE_TEST_SUITE_P(Calls, LockUnderFault,
+                         ::testing::Values(
+                             // Held by another process past the wait.
+                             LockCase{{FaultedCall::kSetLock, EAGAIN, 1, true}, SystemStatus{EAGAIN}, false},
+                             LockCase{{FaultedCall::kSetLock, EACCES, 1, true}, SystemStatus{EAGAIN}, false},
+                             // Held a while, then free; interrupted.
+                             LockCase{{FaultedCall::kSetLock, EAGAIN, 1}, kSucceeded, false},
+                             LockCase{{FaultedCall::kSetLock, EINTR, 1}, kSucceeded, false},
+                             // A file system that takes no such locks.
+                             LockCase{{FaultedCall::kSetLock, ENOLCK, 1}, kSucceeded, true},
+                             LockCase{{FaultedCall::kSetLock, EINVAL, 1}, kSucceeded, true},
+                             // A lock file that cannot be made: nothing can be written there.
+                             LockCase{{FaultedCall::kCreate, EACCES}, kSucceeded, false}));
 
 }  // namespace
 }  // namespace qz

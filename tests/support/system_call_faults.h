@@ -15,23 +15,23 @@
 namespace qz::testing {
 
 enum class FaultedCall {
-  kCreate,         // openat with O_CREAT: a temporary file or a lock file made
-  kWrite,          // write
-  kFSync,          // fsync: of a file, then of its directory
-  kCloseCreated,   // close of the file the last kCreate made
-  kRename,         // renameat
-  kRead,           // read
-  kPRead,          // pread
-  kLSeek,          // lseek
-  kFStat,          // fstat
-  kSetLock,        // the lock call
+  kCreate,        // openat with O_CREAT: a temporary file or a lock file made
+  kWrite,         // write
+  kFSync,         // fsync: of a file, then of its directory
+  kCloseCreated,  // close of the file the last kCreate made
+  kRename,        // renameat
+  kRead,          // read
+  kPRead,         // pread
+  kLSeek,         // lseek
+  kFStat,         // fstat
+  kSetLock,       // the lock call
 };
 
 struct Fault {
   FaultedCall Call = FaultedCall::kWrite;
-  int Error = 0;         // the errno the call fails with; 0: it goes short instead
-  int At = 1;            // the count of that call it first strikes (1: the first)
-  bool Lasting = false;  // strikes every call from then on, not only that one
+  int Error = 0;             // the errno the call fails with; 0: it goes short instead
+  int At = 1;                // the count of that call it first strikes (1: the first)
+  bool Lasting = false;      // strikes every call from then on, not only that one
   bool ShortBefore = false;  // the calls of its kind it does not strike go short, as when a disk fills
 };
 
@@ -62,8 +62,8 @@ inline const char* NameOf(FaultedCall call) {
 }
 
 inline std::ostream& operator<<(std::ostream& out, const Fault& fault) {
-  out << NameOf(fault.Call) << " #" << fault.At << (fault.Lasting ? " on" : "") << (fault.ShortBefore ? " after short" : "")
-      << ": ";
+  out << NameOf(fault.Call) << " #" << fault.At << (fault.Lasting ? " on" : "")
+      << (fault.ShortBefore ? " after short" : "") << ": ";
   return fault.Error == 0 ? out << "short" : out << "errno " << fault.Error;
 }
 
@@ -155,7 +155,9 @@ inline off_t LSeek(int fd, off_t offset, int whence) {
 
 inline int FStat(int fd, struct stat* info) { return FailsNow(FaultedCall::kFStat) ? -1 : Real().FStat(fd, info); }
 
-inline int SetLock(int fd, struct flock* lock) { return FailsNow(FaultedCall::kSetLock) ? -1 : Real().SetLock(fd, lock); }
+inline int SetLock(int fd, struct flock* lock) {
+  return FailsNow(FaultedCall::kSetLock) ? -1 : Real().SetLock(fd, lock);
+}
 
 inline SystemCalls FaultyCalls() {
   SystemCalls calls = Real();
