@@ -251,6 +251,25 @@ TEST_F(QzstatsTest, AnUnreadableConfigurationLeavesTheKeysAsNames) {
   EXPECT_EQ(result.ExitCode, 0);
 }
 
+// QZ.CNF opens but fails to read (a link to the process's own memory, whose
+// first page is never mapped, so every read there fails with EIO): without
+// FILE nothing can be found, one line names the configuration; with FILE the
+// protocols go by their keys, as for a configuration that stops.
+TEST_F(QzstatsTest, AConfigurationThatFailsToReadAfterItsOpen) {
+  fs::remove(host_.PathOf("QZ.CNF"));
+  fs::create_symlink("/proc/self/mem", host_.PathOf("QZ.CNF"));
+  RunResult unread = RunStats({}, {{"QZPATH", "."}}, host_.Path());
+  EXPECT_EQ(unread.Output, "");
+  EXPECT_EQ(unread.Errors, "qzstats: .\\QZ.CNF: cannot be read\n");
+  EXPECT_EQ(unread.ExitCode, 1);
+
+  RunResult named = Run({"--csv", "QZLOGDTA.1"});
+  std::string header = named.Output.substr(0, named.Output.find("\r\n"));
+  EXPECT_NE(header.find(",calls_300,sent_E0,sent_E1,"), std::string::npos) << header;
+  EXPECT_EQ(named.Errors, "");
+  EXPECT_EQ(named.ExitCode, 0);
+}
+
 // --check: each fault on its own, and the file without one.
 struct CheckCase {
   std::string Name;

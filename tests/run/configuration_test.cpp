@@ -283,6 +283,17 @@ TEST_F(ConfigurationRun, PathSettingThroughADriveLetter) {
   EXPECT_TRUE(drive.Exists("QZLOGDTA.1"));
 }
 
+// QZ.CNF opens but fails to read (a link to the process's own memory, whose
+// first page is never mapped: every read there fails with EIO). That is no
+// configuration fault but a read error: the run stops with exit code 1.
+TEST_F(ConfigurationRun, AConfigurationThatFailsToReadAfterItsOpenStopsTheRun) {
+  std::filesystem::create_symlink("/proc/self/mem", host_.PathOf("QZ.CNF"));
+  RunResult run = RunInHost(host_, {"/U:1"});
+  EXPECT_EQ(run.Output, kBanner + "\nUnable to read file: " + HostDir() + "QZ.CNF\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG"}));
+}
+
 TEST_F(ConfigurationRun, LogDirectoryWithoutTheLogStopsWhenTheLogIsOpened) {
   host_.MakeDir("logs");
   RunResult run = RunWith(StandardConfig({{"LO", "logs"}}));
