@@ -108,16 +108,6 @@ class BoundedText {
     length_ = static_cast<unsigned char>(at + kept + moved);
   }
 
-  void DeleteAt(std::size_t column) {
-    if (column == 0 || column > length_) return;
-    std::memmove(chars_.data() + column - 1, chars_.data() + column, length_ - column);
-    --length_;
-  }
-
-  void TrimTrailingBlanks() {
-    while (length_ != 0 && chars_[length_ - 1] == ' ') --length_;
-  }
-
   friend bool operator==(const BoundedText& a, std::string_view b) { return a.View() == b; }
   friend bool operator==(const BoundedText& a, const char* b) { return a.View() == std::string_view(b); }
   friend bool operator==(const BoundedText& a, const std::string& b) { return a.View() == std::string_view(b); }

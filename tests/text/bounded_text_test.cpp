@@ -87,15 +87,6 @@ TEST(BoundedText, InsertOnAPageLineKeepsTheFirst255Characters) {
   EXPECT_EQ(line.At(255), 'C');
 }
 
-TEST(BoundedText, TrimTrailingBlanksLeavesInnerBlanks) {
-  BoundedText<20> text(" A B   ");
-  text.TrimTrailingBlanks();
-  EXPECT_EQ(text.View(), " A B");
-  text = "     ";
-  text.TrimTrailingBlanks();
-  EXPECT_TRUE(text.Empty());
-}
-
 // A column outside the text is a caller's fault; builds with assertions on
 // (the sanitizer build) stop at it, others read a character of the room.
 TEST(BoundedTextDeathTest, AColumnOutsideTheTextFailsItsAssertion) {
