@@ -27,9 +27,6 @@ class FileDescriptor {
   int Get() const { return fd_; }
   bool IsOpen() const { return fd_ >= 0; }
 
-  // Hands the descriptor over; the holder no longer closes it.
-  int Release() { return std::exchange(fd_, -1); }
-
   // Closes now and reports whether the close succeeded (a write error may
   // only show here).
   bool Close() {
