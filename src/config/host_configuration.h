@@ -28,7 +28,8 @@ struct HostConfiguration {
   ProtocolTable Protocols;
 };
 
-// Fills everything or stops the run with a ConfigError.
+// Fills everything or stops the run with a ConfigError; a QZ.CNF that fails
+// to read after its open throws ReadFailure (platform/system_status.h).
 void ReadHostConfiguration(HostConfiguration& host);
 
 // "\" appended to an empty text or one that does not end in "\".
