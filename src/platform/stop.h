@@ -1,9 +1,11 @@
 // Stop: how a run stops with a message. It unwinds to the run driver, which
 // prints the message of its code and ends the process. The two kinds are
 // FatalError (run/stops.h) and ConfigError (config/config_error.h), one per
-// code enum; each keeps its message table with its codes. The layers below
-// run/ report what failed (a status, or an exception of their own where a
-// failure must unwind out of a read loop) and run/ makes it a stop.
+// code enum; each keeps its message table with its codes. Config throws its
+// own ConfigError (a fault of QZ.CNF, or a text file such as the log that
+// cannot be opened); every other layer below run/ reports what failed (a
+// status, or an exception of its own where a failure must unwind out of a
+// read loop) and run/ makes it a stop.
 #pragma once
 
 #include <array>
