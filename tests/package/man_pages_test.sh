@@ -3,7 +3,8 @@
 # Debian man page has, qzlogans.1 names every switch, file, exit code, stop
 # message (as the table in src/run/stops.h lists them) and variable, and
 # qzstats.1 names every option that `qzstats --help` lists.
-# Usage: man_pages_test.sh <man folder> <qzstats binary>
+# Usage: man_pages_test.sh <man folder> <qzstats binary>; QZ_EMULATOR in the
+# environment names the program that runs it here in a cross build.
 set -euo pipefail
 man=$1
 qzstats=$2
@@ -42,7 +43,7 @@ while IFS= read -r message; do
 done <<<"$messages"
 
 qzstats_text=$(rendered "$man/qzstats.1")
-options=$("$qzstats" --help | grep -oE -- '(^|[ ,])--?[a-z]+' | tr -d ' ,' | sort -u)
+options=$(${QZ_EMULATOR:+"$QZ_EMULATOR"} "$qzstats" --help | grep -oE -- '(^|[ ,])--?[a-z]+' | tr -d ' ,' | sort -u)
 [ -n "$options" ] || fail "qzstats --help lists no option"
 for option in $options FILE QZPATH QZ_DRIVE_X 'QZLOGDTA.<LN>' qzlogans\(1\); do
   grep -qF -- "$option" <<<"$qzstats_text" || fail "qzstats.1 does not mention $option"

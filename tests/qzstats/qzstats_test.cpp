@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 RunResult RunStats(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                    const std::string& cwd) {
-  std::vector<std::string> command = {QZ_STATS_BINARY};
+  std::vector<std::string> command = ProgramCommand(QZ_STATS_BINARY);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunCommand(command, environment, cwd, true);
 }
@@ -487,8 +487,10 @@ TEST_F(QzstatsTest, ReadsWithoutWritePermissionAndReportsAFileItMayNotRead) {
   ASSERT_EQ(chmod(host_.PathOf("SECRET").c_str(), 0600), 0);
 
   auto as_nobody = [&](const std::string& file) {
-    return RunCommand({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", binary, file},
-                      {{"QZPATH", host_.Path()}}, host_.Path(), true);
+    std::vector<std::string> command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    for (const std::string& word : ProgramCommand(binary)) command.push_back(word);
+    command.push_back(file);
+    return RunCommand(command, {{"QZPATH", host_.Path()}}, host_.Path(), true);
   };
   RunResult readable = as_nobody("QZLOGDTA.1");
   EXPECT_EQ(readable.Output, SmallTable());

@@ -162,11 +162,23 @@ class DosboxHost : public ::testing::Test {
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
   }
 
+  // The qzlogans of the loop: the built binary, or in a cross build a script
+  // that runs it under the emulator.
+  std::string LoopTool() const {
+    std::vector<std::string> command = ProgramCommand(QZ_BINARY);
+    if (command.size() == 1) return command[0];
+    std::string script = "#!/bin/sh\nexec";
+    for (const std::string& word : command) script += " '" + word + "'";
+    root_.Write("emulated-qzlogans", script + " \"$@\"\n");
+    fs::permissions(root_.PathOf("emulated-qzlogans"), fs::perms::owner_all);
+    return root_.PathOf("emulated-qzlogans");
+  }
+
   // The environment of the loop: a failed turn waits for nothing, three in a
   // row end the loop, and no session is too short, unless a test says so.
   std::map<std::string, std::string> LoopEnvironment() const {
     std::map<std::string, std::string> environment = Environment();
-    environment["QZLOGANS"] = QZ_BINARY;
+    environment["QZLOGANS"] = LoopTool();
     environment["NODE_MIN_SESSION"] = "0";
     environment["NODE_MAX_FAILED"] = "3";
     environment["NODE_RETRY_DELAY"] = "0";

@@ -56,7 +56,7 @@ const std::vector<std::string> kStatsAnd3Plain = {"DATA/QZLOGDTA.1", "DATA/QZLOG
 
 // The command line of a root run in the host, for runs started in the background.
 std::vector<std::string> ToolCommand(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {QZ_BINARY};
+  std::vector<std::string> command = ProgramCommand(QZ_BINARY);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
@@ -315,7 +315,9 @@ TEST(HostileDirectory, AReplacedFileKeepsOnlyItsPermissionBitsAndANewOneFollowsT
   chmod(host.Host().PathOf("BULL/5").c_str(), 02750);
   chmod(host.Host().PathOf("BULL/7").c_str(), 01604);
   chmod(host.Host().PathOf("DATA/QZLOGDTA.1").c_str(), 0640);
-  std::string command = std::string("umask 027; exec ") + QZ_BINARY + " /U:3 /D:5 /S:7 /P:9";
+  std::string command = "umask 027; exec";
+  for (const std::string& word : ProgramCommand(QZ_BINARY)) command += " " + word;
+  command += " /U:3 /D:5 /S:7 /P:9";
   RunResult run = RunCommand({"/bin/sh", "-c", command}, HostEnvironment(host.Host()), host.Host().Path());
   ASSERT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(ModeOf(host.Host().PathOf("BULL/3")), 0777u);

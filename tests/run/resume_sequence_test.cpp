@@ -205,7 +205,7 @@ class Host {
   RunResult Traced(const std::vector<std::string>& options) const {
     std::vector<std::string> command = {"/usr/bin/strace", "-f", "-o", "/dev/null"};
     command.insert(command.end(), options.begin(), options.end());
-    command.push_back(QZ_BINARY);
+    for (const std::string& word : ProgramCommand(QZ_BINARY)) command.push_back(word);
     command.insert(command.end(), kArguments.begin(), kArguments.end());
     return RunCommand(command, TracedEnvironment(dir_), dir_.Path());
   }
@@ -703,7 +703,7 @@ TEST(ResumeSequence, ARecordThatCannotBeReadOrWrittenStopsTheRunWithNothingWritt
       command.push_back(word == "DATA/QZLOGPOS.1" ? host.Host().PathOf(word) : word);
     }
     if (c.strace.empty()) command = {};
-    command.push_back(QZ_BINARY);
+    for (const std::string& word : ProgramCommand(QZ_BINARY)) command.push_back(word);
     command.insert(command.end(), kBulletins.begin(), kBulletins.end());
     RunResult run = RunCommand(command, TracedEnvironment(host.Host()), host.Host().Path());
     EXPECT_EQ(run.Output, c.output);
@@ -734,8 +734,8 @@ TEST(ResumeSequence, AReadErrorOfTheLogAtAnyOfItsReadsLeavesNothingWritten) {
                                           "-e",
                                           std::string("inject=") + call + ":error=EIO:when=" + std::to_string(nth),
                                           "-P",
-                                          host.Host().PathOf("LOGS/QZ.LOG"),
-                                          QZ_BINARY};
+                                          host.Host().PathOf("LOGS/QZ.LOG")};
+      for (const std::string& word : ProgramCommand(QZ_BINARY)) command.push_back(word);
       command.insert(command.end(), kBulletins.begin(), kBulletins.end());
       RunResult run = RunCommand(command, TracedEnvironment(host.Host()), host.Host().Path());
       if (run.Output == kCompleteRunOutput) {  // past the last read: a run as without the fault

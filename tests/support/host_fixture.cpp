@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -165,10 +166,21 @@ StartedCommand::StartedCommand(const std::vector<std::string>& command,
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors_path_.c_str(), O_WRONLY | O_TRUNC, 0);
   }
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  // Closed in the child by its exec: where the spawn does not hold this
+  // process until then (under an emulator it need not), the child still has
+  // this process's descriptors, and its locks, for a while after its pid is
+  // known, and a test looking at them would take them for the program's.
+  int exec_fds[2];
+  if (pipe2(exec_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   StopSignalsAtDefault attributes;
   int spawned = posix_spawn(&pid_, argv[0], &actions, attributes.Get(), argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
+  close(exec_fds[1]);
+  char none;
+  while (spawned == 0 && read(exec_fds[0], &none, 1) < 0 && errno == EINTR) {
+  }
+  close(exec_fds[0]);
   if (spawned != 0) {
     close(pipe_fds[0]);
     throw std::runtime_error("posix_spawn failed");
@@ -225,9 +237,16 @@ RunResult RunCommand(const std::vector<std::string>& command, const std::map<std
   return StartedCommand(command, environment, cwd, capture_errors).Finish();
 }
 
+std::vector<std::string> ProgramCommand(const std::string& program) {
+  std::vector<std::string> command;
+  if (!std::string_view(QZ_EMULATOR).empty()) command.emplace_back(QZ_EMULATOR);
+  command.push_back(program);
+  return command;
+}
+
 RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                   const std::string& cwd) {
-  std::vector<std::string> command = {QZ_BINARY};
+  std::vector<std::string> command = ProgramCommand(QZ_BINARY);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunCommand(command, environment, cwd);
 }

@@ -94,6 +94,11 @@ class StartedCommand {
 RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
                      const std::string& cwd, bool capture_errors = false);
 
+// The command that starts a built program (QZ_BINARY, QZ_STATS_BINARY or a
+// copy): the program itself, or in a cross build the emulator that runs it
+// (QZ_EMULATOR), then the program.
+std::vector<std::string> ProgramCommand(const std::string& program);
+
 // Runs the built binary so.
 RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                   const std::string& cwd);

@@ -70,14 +70,15 @@ const std::string& NobodysBinary() {
 }  // namespace
 
 RunResult RunAsNobody(const TempDir& host, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {NobodysBinary()};
+  std::vector<std::string> command = ProgramCommand(NobodysBinary());
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunCommand(AsNobody(command), {{"QZPATH", host.Path()}}, host.Path());
 }
 
 RunResult RunAsNobodyInGroup(const TempDir& host, gid_t group, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {
-      "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--groups=" + std::to_string(group), "--", NobodysBinary()};
+  std::vector<std::string> command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                      "--groups=" + std::to_string(group), "--"};
+  for (const std::string& word : ProgramCommand(NobodysBinary())) command.push_back(word);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunCommand(command, {{"QZPATH", host.Path()}}, host.Path());
 }

@@ -128,7 +128,7 @@ RunResult RunTraced(const TempDir& host, const std::string& trace_path, const st
     command.push_back("-e");
     command.push_back(option);
   }
-  command.push_back(QZ_BINARY);
+  for (const std::string& word : ProgramCommand(QZ_BINARY)) command.push_back(word);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunCommand(command, TracedEnvironment(host), host.Path());
 }
