@@ -12,6 +12,9 @@
 namespace qz {
 namespace {
 
+// Offsets up to LLONG_MAX reach the file: the build sets _FILE_OFFSET_BITS=64.
+static_assert(sizeof(off_t) == sizeof(long long), "a log past 2 GiB needs 64-bit file offsets");
+
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

@@ -17,6 +17,8 @@ namespace qz::testing {
 class TempDir {
  public:
   TempDir();
+  // In another folder than the system's temporary one.
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
