@@ -31,6 +31,9 @@ if(QZ_HARDENING AND NOT QZ_SANITIZE AND NOT QZ_FUZZ AND NOT qz_build_type STREQU
       add_compile_options(${qz_flags})
     endif()
   endforeach()
-  # The later map wins where both fit: a build folder inside the source.
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+  # The later map wins where both fit: a build folder inside the source. The
+  # link takes them too: link-time optimisation compiles again there.
+  set(qz_prefix_maps -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+  add_compile_options(${qz_prefix_maps})
+  add_link_options(${qz_prefix_maps})
 endif()
