@@ -2,12 +2,13 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages the build and the tests need, and a file each one provides.
+# Debian packages the build and the tests need, and a file each one provides:
+# name:file, or name:architecture:file for a package of another architecture.
 need_packages() {
   local missing=()
   local pair
   for pair in "$@"; do
-    [ -e "${pair#*:}" ] || missing+=("${pair%%:*}")
+    [ -e "${pair##*:}" ] || missing+=("${pair%:*}")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=""
@@ -17,10 +18,19 @@ need_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# dpkg-dev: dpkg-buildflags gives the hardening flags of an optimised build.
 build_base_packages() {
-  need_packages g++:/usr/bin/g++ cmake:/usr/bin/cmake make:/usr/bin/make \
+  need_packages g++:/usr/bin/g++ cmake:/usr/bin/cmake make:/usr/bin/make dpkg-dev:/usr/bin/dpkg-buildflags \
     libcli11-dev:/usr/include/CLI/CLI.hpp nlohmann-json3-dev:/usr/include/nlohmann/json.hpp \
     zlib1g-dev:/usr/include/zlib.h
+}
+
+# What the tests use besides the build: GoogleTest and libvterm (for the
+# architecture built for: scripts/cross-test.sh installs those), strace,
+# DOSBox, mandoc, and the Debian tools the package test checks with.
+test_tool_packages() {
+  need_packages strace:/usr/bin/strace dosbox:/usr/bin/dosbox mandoc:/usr/bin/mandoc \
+    dpkg-dev:/usr/bin/dpkg-shlibdeps file:/usr/bin/file binutils:/usr/bin/readelf lintian:/usr/bin/lintian
 }
 
 # configure_and_build <build dir> [cmake options...]

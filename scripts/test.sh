@@ -2,8 +2,8 @@
 # Builds everything and runs every test.
 source "$(dirname "$0")/common.sh"
 build_base_packages
-need_packages libgtest-dev:/usr/include/gtest/gtest.h libvterm-dev:/usr/include/vterm.h strace:/usr/bin/strace \
-  dosbox:/usr/bin/dosbox mandoc:/usr/bin/mandoc dpkg-dev:/usr/bin/dpkg-shlibdeps file:/usr/bin/file
+test_tool_packages
+need_packages libgtest-dev:/usr/include/gtest/gtest.h libvterm-dev:/usr/include/vterm.h
 configure_and_build "$ROOT/build" -DQZ_BUILD_TESTS=ON
 cd "$ROOT/build"
 ctest --output-on-failure -j"$(nproc)"
