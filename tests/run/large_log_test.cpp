@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +37,7 @@ constexpr std::chrono::seconds kRunLimit{600};
 void WriteAt(const std::string& path, std::uint64_t offset, std::string_view bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0) << path;
-  EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
-            static_cast<ssize_t>(bytes.size()));
+  EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
   close(fd);
 }
 
@@ -69,12 +68,15 @@ void ExpectRecordGoesOnAt(const TempDir& host, std::uint64_t offset) {
 }
 
 TEST(LargeLog, ALogPast4GiBIsReadWholeAndTheNextRunGoesOnPast2To32) {
-  TempDir host(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string());
+  TempDir host(std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                         : std::filesystem::temp_directory_path().string());
   host.Write("QZ.CNF", StandardConfig());
   const std::string log = host.PathOf("QZ.LOG");
-  WriteAt(log, 0, CrLf({"12-05 21:07 ANSWER 2400 ARQ/V42BIS", "12-05 21:08   PASSWORD ACCEPTED", "12-05 21:20 DISCONNECT"}));
+  WriteAt(log, 0,
+          CrLf({"12-05 21:07 ANSWER 2400 ARQ/V42BIS", "12-05 21:08   PASSWORD ACCEPTED", "12-05 21:20 DISCONNECT"}));
   WriteAt(log, kSecondCallAt,
-          "\r\n" + CrLf({"12-06  9:12 ANSWER 14400 ARQ/V42BIS", "12-06  9:12   PASSWORD ACCEPTED", "12-06  9:40 DISCONNECT"}));
+          "\r\n" + CrLf({"12-06  9:12 ANSWER 14400 ARQ/V42BIS", "12-06  9:12   PASSWORD ACCEPTED",
+                         "12-06  9:40 DISCONNECT"}));
   struct stat info {};
   ASSERT_EQ(stat(log.c_str(), &info), 0);
   if (info.st_blocks * 512 > 1 << 20) GTEST_SKIP() << "the file system here keeps no sparse files";
