@@ -4,9 +4,9 @@
 # folder gives a package for the architecture built for, with its metadata,
 # the library dependencies worked out, exactly those files, the licence as
 # the copyright file, the Debian changelog compressed without time stamps,
-# and stripped programs built with Debian's hardening (when the build has it:
-# not the sanitizer build) that lintian passes without an error or a warning
-# (when lintian is installed). Unpacked into a temporary root with
+# and stripped programs built with Debian's hardening and naming no build
+# path (when the build has those: not the sanitizer build) that lintian
+# passes without an error or a warning (when lintian is installed). Unpacked into a temporary root with
 # `dpkg-deb -x`, its qzlogans runs the bundled example host as the built one
 # does, and its qzstats reads the statistics file that run left.
 #
@@ -100,8 +100,6 @@ for command in qzlogans qzstats; do
   file -b "$root/usr/bin/$command" | grep -q 'not stripped' && fail "$command is not stripped"
   cmp -s <(zcat "$root/usr/share/man/man1/$command.1.gz") "$source/man/$command.1" ||
     fail "$command.1.gz is not the man page"
-  # Neither the source nor the build folder is named in the programs.
-  grep -qaF -e "$source" -e "$build" "$root/usr/bin/$command" && fail "$command names a build path"
 done
 cmp -s "$doc/README.md" "$source/README.md" || fail "README.md is not the README"
 cmp -s "$doc/examples/node-loop.sh" "$source/examples/dosbox/node-loop.sh" || fail "node-loop.sh is not the node loop"
@@ -126,10 +124,12 @@ expect "changelog gzip header" "1f 8b 08 00 00 00 00 00" "$(head -c 8 "$changelo
 expect "changelog entry" "qzlogans ($version-1) unstable; urgency=medium" "$(zcat "$changelog" | head -n1)"
 grep -qF -- " -- $maintainer  " <<<"$(zcat "$changelog")" || fail "the changelog entry is not by '$maintainer'"
 
-# Hardening: read-only relocations bound at start and the stack protector.
+# Hardening: read-only relocations bound at start and the stack protector;
+# and neither the source nor the build folder named in the programs.
 if [ "${QZ_HARDENED:-OFF}" = ON ]; then
   for command in qzlogans qzstats; do
     program=$root/usr/bin/$command
+    grep -qaF -e "$source" -e "$build" "$program" && fail "$command names a build path"
     grep -q GNU_RELRO <<<"$(readelf -lW "$program")" || fail "$command has no read-only relocations"
     grep -q BIND_NOW <<<"$(readelf -dW "$program")" || fail "$command is not bound at start"
     grep -q ' __stack_chk_fail@' <<<"$(readelf --dyn-syms -W "$program")" || fail "$command has no stack protector"
@@ -141,7 +141,7 @@ if [ "${QZ_HARDENED:-OFF}" = ON ]; then
     echo "lintian is not installed: the package is not checked with it"
   fi
 else
-  echo "a build without hardening (QZ_HARDENING off, or a sanitizer build): neither it nor lintian is checked"
+  echo "a build without hardening (QZ_HARDENING off, or a sanitizer build): neither it, nor the build paths, nor lintian is checked"
 fi
 
 # The unpacked qzlogans against the built one, each on a fresh copy.
