@@ -8,14 +8,18 @@
 //
 // This is the POSIX table, filled in posix_system_calls.cpp; the files that
 // use it (dos_file.cpp, temporary_file.cpp, directory_lock.cpp,
-// regular_file.cpp) implement the platform headers on these calls. Another
-// system gets a table of its own calls beside this one, with the same kind
-// of override, behind the same headers.
+// regular_file.cpp) implement the platform headers on these calls. Windows
+// has a table of its own calls (windows_system_calls.h, which this header
+// gives there), with the same kind of override, behind the same headers.
 //
 // Cost: one load and one indirect call per system call. The hot read path
 // makes one read() per buffer of the line reader (64 KiB and more), so the
 // seam adds nothing per line.
 #pragma once
+
+#ifdef _WIN32
+#include "platform/windows_system_calls.h"
+#else
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -95,3 +99,5 @@ class ScopedSystemCalls {
 };
 
 }  // namespace qz
+
+#endif  // _WIN32
