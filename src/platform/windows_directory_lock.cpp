@@ -59,8 +59,7 @@ Attempt TryLock(int fd) {
     return Attempt::kLocked;
   }
   DWORD error = Sys().GetLastError();
-  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Attempt::kHeldByAnother
-                                                                     : Attempt::kNotSupported;
+  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Attempt::kHeldByAnother : Attempt::kNotSupported;
 }
 
 Attempt TakeLock(const DirectoryGuard& guard, std::chrono::steady_clock::time_point deadline) {

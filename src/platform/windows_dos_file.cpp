@@ -173,9 +173,8 @@ bool EnterDirectory(Walk& walk, const std::wstring& name) {
 
 // The working directory as the system holds it, reparse points and all.
 bool OpenWorkingDirectory(Walk& walk, const std::wstring& path) {
-  FileDescriptor directory(FdOf(Sys().CreateFile(path.c_str(), FILE_READ_ATTRIBUTES,
-                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
-                                                 FILE_FLAG_BACKUP_SEMANTICS)));
+  FileDescriptor directory(FdOf(Sys().CreateFile(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS)));
   if (!directory.IsOpen()) return false;
   std::wstring held = PathOfHandle(directory.Get());
   if (held.empty()) return false;
@@ -223,9 +222,9 @@ SystemStatus ExistingTargetWritable(const PlacedFile& place) {
   if (look.Directory()) return Failed(EISDIR);
   if (look.ReparsePoint()) return Failed(EINVAL);
   if (look.Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return Failed(EACCES);
-  FileDescriptor writable(FdOf(Sys().CreateFile(path.c_str(), FILE_WRITE_DATA,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-                                                FILE_FLAG_OPEN_REPARSE_POINT)));
+  FileDescriptor writable(
+      FdOf(Sys().CreateFile(path.c_str(), FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT)));
   return writable.IsOpen() ? kSucceeded : Failed(LastErrno());
 }
 

@@ -140,8 +140,8 @@ std::wstring ShortForm(const std::wstring& long_path) {
 }
 
 FileDescriptor OpenEntry(const std::wstring& path) {
-  HANDLE entry = Sys().CreateFile(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE entry = Sys().CreateFile(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   return FileDescriptor(FdOf(entry));
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 FileHead HeadFailed(FileHeadStatus status, int error) { return FileHead{status, {}, error}; }
 
-FileHeadStatus OpenFailure(int error) { return error == ENOENT ? FileHeadStatus::kMissing : FileHeadStatus::kUnreadable; }
+FileHeadStatus OpenFailure(int error) {
+  return error == ENOENT ? FileHeadStatus::kMissing : FileHeadStatus::kUnreadable;
+}
 
 FileHead ReadHead(int fd, std::size_t limit) {
   FileHead head;
@@ -39,9 +41,9 @@ FileHead ReadHead(int fd, std::size_t limit) {
 FileHead ReadFileHead(const std::string& host_path, std::size_t limit) {
   std::wstring path = LongPath(WideOfHost(host_path));
   if (path.empty()) return HeadFailed(FileHeadStatus::kMissing, ENOENT);
-  FileDescriptor file(FdOf(Sys().CreateFile(path.c_str(), GENERIC_READ,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-                                            FILE_FLAG_BACKUP_SEMANTICS)));
+  FileDescriptor file(
+      FdOf(Sys().CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS)));
   if (!file.IsOpen()) {
     int error = LastErrno();
     return HeadFailed(OpenFailure(error), error);

@@ -52,9 +52,9 @@ std::optional<int> Arm(const std::wstring& path) {
 void Disarm(int slot) { armed_temporaries[slot] = ArmedTemporary{}; }
 
 BOOL WINAPI RemoveTemporaryAndStop(DWORD event) {
-  int signal_number = event == CTRL_CLOSE_EVENT                                      ? kHangUp
+  int signal_number = event == CTRL_CLOSE_EVENT                                    ? kHangUp
                       : event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT ? kTerminate
-                                                                                     : kInterrupt;
+                                                                                   : kInterrupt;
   stop_lock.lock();  // held until the process ends
   for (const ArmedTemporary& armed : armed_temporaries) {
     if (armed.Armed) Sys().DeleteFile(armed.Path.c_str());
