@@ -160,7 +160,7 @@ struct Walk {
 bool OpenWalkedDirectory(Walk& walk, const std::wstring& path) {
   FileDescriptor entry = OpenEntry(path);
   if (!entry.IsOpen()) return false;
-  EntryLook look = LookAtHandle(entry.Get());
+  EntryLook look = LookAtOpenEntry(entry.Get(), path);
   if (look.Error != 0 || !look.Directory() || look.ReparsePoint()) return false;
   walk = Walk{std::move(entry), path};
   return true;

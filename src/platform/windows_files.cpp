@@ -151,10 +151,18 @@ EntryLook LookAtHandle(int handle) {
   return look;
 }
 
+EntryLook LookAtOpenEntry(int handle, const std::wstring& path) {
+  EntryLook look = LookAtHandle(handle);
+  DWORD by_name = Sys().GetFileAttributes(path.c_str());
+  if (look.Error == 0 && by_name == INVALID_FILE_ATTRIBUTES) look.Error = LastErrno();
+  if (look.Error == 0) look.Info.dwFileAttributes |= by_name & FILE_ATTRIBUTE_REPARSE_POINT;
+  return look;
+}
+
 EntryLook LookAtEntry(const std::wstring& path) {
   FileDescriptor entry = OpenEntry(path);
   if (!entry.IsOpen()) return EntryLook{LastErrno(), {}};
-  return LookAtHandle(entry.Get());
+  return LookAtOpenEntry(entry.Get(), path);
 }
 
 bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {

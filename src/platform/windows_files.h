@@ -59,8 +59,13 @@ struct EntryLook {
   bool Directory() const { return (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
   bool ReparsePoint() const { return (Info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 };
+// An entry is a reparse point when its name says so or the handle does: the
+// name is asked too, for a system that opens what a link names even when
+// asked not to (Wine does).
 EntryLook LookAtEntry(const std::wstring& path);
 EntryLook LookAtHandle(int handle);
+// The same for an entry whose handle is open already.
+EntryLook LookAtOpenEntry(int handle, const std::wstring& path);
 
 // Whether two looks saw the same file.
 bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b);

@@ -36,6 +36,7 @@ constexpr SystemCalls kWindowsSystemCalls = {
     .FlushFileBuffers = FlushFileBuffers,
     .MoveFileEx = MoveFileExW,
     .DeleteFile = DeleteFileW,
+    .GetFileAttributes = GetFileAttributesW,
     .FindFirstFile = FindFirstFileW,
     .FindNextFile = FindNextFileW,
     .FindClose = FindClose,

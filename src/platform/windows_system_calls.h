@@ -34,6 +34,7 @@ struct SystemCalls {
   BOOL (*FlushFileBuffers)(HANDLE file);
   BOOL (*MoveFileEx)(const wchar_t* from, const wchar_t* to, DWORD flags);
   BOOL (*DeleteFile)(const wchar_t* path);
+  DWORD (*GetFileAttributes)(const wchar_t* path);
   HANDLE (*FindFirstFile)(const wchar_t* pattern, WIN32_FIND_DATAW* found);
   BOOL (*FindNextFile)(HANDLE search, WIN32_FIND_DATAW* found);
   BOOL (*FindClose)(HANDLE search);

@@ -65,6 +65,9 @@ class ConfigurationRun : public ::testing::Test {
 };
 
 TEST(ConfigurationQzpath, UnsetOrEmptyQzpathStops) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows finds a variable by its name in any case: qzpath is QZPATH there";
+#endif
   TempDir host;
   host.Write("QZ.CNF", StandardConfig());
   host.Write("QZ.LOG", "");
@@ -183,6 +186,9 @@ TEST_F(ConfigurationRun, ColourFaultsShowTheValuesFirstTwoCharacters) {
 // A value or a path from QZ.CNF reaches the console with each control byte
 // shown as "?", in the "[CNF10]" lines and in the stops that name a file.
 TEST_F(ConfigurationRun, ValuesAndPathsFromTheFileShowNoControlBytes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names hold no control bytes, so the test cannot make its directories";
+#endif
   ExpectStop(RunWith(StandardConfig({{"WF", "\x1B[2J"}})), "Invalid foreground colour: ?[", "WF");
   ExpectStop(RunWith(StandardConfig({{"WB", "\x07\x7F"}})), "Invalid background colour: ??", "WB");
 
@@ -261,6 +267,9 @@ TEST_F(ConfigurationRun, ConfigurationFaultComesBeforeAWrongCommandLine) {
 }
 
 TEST_F(ConfigurationRun, PathSettingsDecideWhereTheRunReadsAndWrites) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows drops the trailing blank of the test's own \"Data \" from its name";
+#endif
   host_.MakeDir("Bull");
   host_.MakeDir("Data ");  // the blank of "LR data " is kept
   host_.Write("Logs/qz.log", "");

@@ -113,6 +113,9 @@ Bulletin AfterSecondCaller() { return SpeedBulletin("6th December", "09:40", {{"
 class DosboxHost : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "DOSBox and the shell node loop run on Linux; tests/windows/ tests the batch node loop";
+#endif
     ASSERT_TRUE(fs::exists(kDosbox)) << "dosbox is missing; scripts/test.sh installs it";
     MakeDrive();
     root_.MakeDir("home");

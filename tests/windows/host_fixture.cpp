@@ -169,8 +169,8 @@ StartedCommand::StartedCommand(const std::vector<std::string>& command,
                                                  std::to_string(GetTickCount64())))
                        .string();
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    errors = CreateFileW(Wide(errors_path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0,
-                         nullptr);
+    errors =
+        CreateFileW(Wide(errors_path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
     startup.hStdError = errors;
   }
   std::wstring block = EnvironmentBlock(environment);

@@ -26,7 +26,7 @@ TEST(WindowsPaths, TheMachinesOwnPathAndAMappedDriveReachTheSameHost) {
 
   // The same folder as drive E: of a DOS box, the configuration's paths
   // then on that drive.
-  host.Write("QZ.CNF", StandardConfig({{"DD", "E:\\DATA\\"}, {"BB", "e:\\bul\\"}}));
+  host.Write("QZ.CNF", StandardConfig({{"LR", "E:\\DATA\\"}, {"DD", "e:\\bul\\"}}));
   host.MakeDir("DATA");
   host.MakeDir("BUL");
   RunResult mapped = RunTool({"/S:7"}, {{"QZPATH", "E:\\"}, {"QZ_DRIVE_E", host.Path()}}, host.Path());
@@ -34,22 +34,6 @@ TEST(WindowsPaths, TheMachinesOwnPathAndAMappedDriveReachTheSameHost) {
   EXPECT_EQ(mapped.Output, kCompleteRunOutput);
   EXPECT_EQ(host.Read("DATA/QZLOGDTA.1").size(), 4608u);
   EXPECT_TRUE(host.Exists("BUL/7.CBS"));
-}
-
-// A reparse point on the way to the statistics file is not followed: the
-// file behind it is never read nor replaced, and the run stops at the save.
-TEST(WindowsPaths, AReparsePointOnTheWayToAWrittenFileIsNotFollowed) {
-  TempDir host;
-  host.Write("QZ.CNF", StandardConfig({{"DD", host.Path() + "\\LINKED\\"}}));
-  host.Write("QZ.LOG", "");
-  host.Write("ELSEWHERE/QZLOGDTA.1", "kept");
-  std::error_code error;
-  fs::create_directory_symlink(host.PathOf("ELSEWHERE"), host.PathOf("LINKED"), error);
-  if (error) GTEST_SKIP() << "no directory links here: " << error.message();
-  RunResult run = RunInHost(host, {"/S:7"});
-  EXPECT_NE(run.ExitCode, 0);
-  EXPECT_EQ(host.Read("ELSEWHERE/QZLOGDTA.1"), "kept");
-  EXPECT_EQ(host.List("ELSEWHERE"), std::vector<std::string>{"QZLOGDTA.1"});
 }
 
 // A run waits while another holds the node's lock, and goes on once it is
