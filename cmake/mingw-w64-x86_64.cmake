@@ -23,6 +23,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(ZLIB_USE_STATIC_LIBS ON)
 
+# The programs at the top of the ZIP package, beside the README.
+set(CMAKE_INSTALL_BINDIR . CACHE PATH "")
+
 # CLI11 and nlohmann-json are headers only: Debian's serve, through package
 # files that name none of the build machine's other headers.
 set(CLI11_DIR ${CMAKE_CURRENT_LIST_DIR}/mingw-packages/CLI11 CACHE PATH "")
