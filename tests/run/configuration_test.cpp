@@ -296,6 +296,9 @@ TEST_F(ConfigurationRun, PathSettingThroughADriveLetter) {
 // first page is never mapped: every read there fails with EIO). That is no
 // configuration fault but a read error: the run stops with exit code 1.
 TEST_F(ConfigurationRun, AConfigurationThatFailsToReadAfterItsOpenStopsTheRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file that opens but fails to read is Linux's /proc/self/mem";
+#endif
   std::filesystem::create_symlink("/proc/self/mem", host_.PathOf("QZ.CNF"));
   RunResult run = RunInHost(host_, {"/U:1"});
   EXPECT_EQ(run.Output, kBanner + "\nUnable to read file: " + HostDir() + "QZ.CNF\n");

@@ -241,9 +241,13 @@ RunResult RunCommand(const std::vector<std::string>& command, const std::map<std
   return StartedCommand(command, environment, cwd, capture_errors).Finish();
 }
 
+// The tests run under the emulator already, which starts a Windows program
+// itself.
+std::vector<std::string> ProgramCommand(const std::string& program) { return {program}; }
+
 RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                   const std::string& cwd) {
-  std::vector<std::string> command = {QZ_BINARY};
+  std::vector<std::string> command = ProgramCommand(QZ_BINARY);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunCommand(command, environment, cwd);
 }
