@@ -142,8 +142,10 @@ rem One DOSBox session and qzlogans after it. Exit code 0 for a good turn,
 rem 1 for a failed one (the reason on standard error), 3 when DOSBox failed.
 :run_turn
 if not exist "%conf%" goto conf_unreadable
-if exist "%conf%\" goto conf_unreadable
-if not exist "%QZ_DRIVE_C%\" (
+call :is_folder "%conf%"
+if not errorlevel 1 goto conf_unreadable
+call :is_folder "%QZ_DRIVE_C%"
+if errorlevel 1 (
   echo node-loop.cmd: the directory of drive C: does not exist: %QZ_DRIVE_C%>&2
   exit /b 1
 )
@@ -153,7 +155,7 @@ if errorlevel 1 (
   exit /b 1
 )
 call :now started
-call "%dosbox%" -conf "%conf%" -c "mount c \"%mount_folder%\"" -c "c:" -c "%host_command%" -c "exit" >"%output_file%"
+>"%output_file%" call "%dosbox%" -conf "%conf%" -c "mount c \"%mount_folder%\"" -c "c:" -c "%host_command%" -c "exit"
 set "dosbox_status=%errorlevel%"
 call :now ended
 type "%output_file%"
@@ -177,38 +179,30 @@ echo node-loop.cmd: the DOSBox conf file cannot be read: %conf%>&2
 exit /b 1
 
 rem Exit code 0 when DOSBox said it could not go on, each such line named.
+rem (The lines are looked at through FIND and FOR alone: Wine's cmd cuts no
+rem part out of a variable with delayed expansion, and its FINDSTR finds all.)
 :dosbox_said_error
 set "said_error=1"
-for /f "usebackq delims=" %%l in ("%output_file%") do (
-  set "line=%%l"
-  setlocal EnableDelayedExpansion
-  if "!line:~0,15!"=="Exit to error: " (
-    echo node-loop.cmd: DOSBox could not run the session: !line:~15!>&2
-    endlocal
+for /f "tokens=1* delims=:" %%a in ('find "Exit to error: " ^<"%output_file%"') do (
+  if "%%a"=="Exit to error" (
+    echo node-loop.cmd: DOSBox could not run the session:%%b>&2
     set "said_error=0"
-  ) else endlocal
+  )
 )
 exit /b %said_error%
 
 rem Runs qzlogans with the switches; fails only when it could not be started.
 :run_qzlogans
-call "%qzlogans%" %switches% >"%output_file%"
+>"%output_file%" call "%qzlogans%"%switches%
 set "qzlogans_status=%errorlevel%"
 type "%output_file%"
 if "%qzlogans_status%"=="9009" exit /b 1
 rem A configuration fault ends qzlogans with exit code 0 as well: only its
 rem "[CNF10]" line tells.
-set "stopped=0"
-if not "%qzlogans_status%"=="0" set "stopped=1"
-for /f "usebackq delims=" %%l in ("%output_file%") do (
-  set "line=%%l"
-  setlocal EnableDelayedExpansion
-  if not "!line:[CNF10]=!"=="!line!" (
-    endlocal
-    set "stopped=1"
-  ) else endlocal
-)
-if "%stopped%"=="0" exit /b 0
+if not "%qzlogans_status%"=="0" goto qzlogans_stopped
+find "[CNF10]" <"%output_file%" >nul
+if errorlevel 1 exit /b 0
+:qzlogans_stopped
 echo node-loop.cmd: qzlogans stopped (exit code %qzlogans_status%):>&2
 type "%output_file%" >&2
 exit /b 0
@@ -225,9 +219,19 @@ for %%e in (%runnable_extensions:;= %) do (
 )
 exit /b %runnable%
 :is_file
-if exist "%~1" if not exist "%~1\" set "runnable=0"
-if not "%~$PATH:1"=="" if not exist "%~$PATH:1\" set "runnable=0"
+set "candidate=%~1"
+if not exist "%candidate%" set "candidate=%~$PATH:1"
+if not defined candidate exit /b 0
+call :is_folder "%candidate%"
+if errorlevel 1 set "runnable=0"
 exit /b 0
+
+rem Exit code 0 when %1 names a folder. (Wine's cmd finds "FILE\" as well.)
+:is_folder
+set "attributes=%~a1"
+if not defined attributes exit /b 1
+if "%attributes:~0,1%"=="d" exit /b 0
+exit /b 1
 
 rem Sets %1 to the seconds since midnight. %TIME% has no seconds under every
 rem cmd, while the TIME command shows them everywhere, in the form of the
