@@ -36,7 +36,7 @@ rem failed turns in a row, or when DOSBox itself fails (a non-zero exit code);
 rem 2 when the loop cannot start (a usage or setting fault).
 setlocal EnableExtensions DisableDelayedExpansion
 if "%~3"=="" (
-  echo usage: node-loop.cmd DOSBOX-CONF "HOST-COMMAND" SWITCH...>&2
+  >&2 echo usage: node-loop.cmd DOSBOX-CONF "HOST-COMMAND" SWITCH...
   exit /b 2
 )
 set "conf=%~1"
@@ -51,12 +51,12 @@ shift
 goto collect_switch
 :switches_collected
 
-if not defined QZ_DRIVE_C (
-  echo node-loop.cmd: QZ_DRIVE_C: names the folder that is drive C:>&2
+if "%QZ_DRIVE_C%"=="" (
+  >&2 echo node-loop.cmd: QZ_DRIVE_C: names the folder that is drive C:
   exit /b 2
 )
-if not defined QZPATH (
-  echo node-loop.cmd: QZPATH: names the host directory, such as C:\QZ>&2
+if "%QZPATH%"=="" (
+  >&2 echo node-loop.cmd: QZPATH: names the host directory, such as C:\QZ
   exit /b 2
 )
 set "qzlogans=%QZLOGANS%"
@@ -79,7 +79,7 @@ if errorlevel 1 exit /b 2
 call :whole_number max_delay NODE_RETRY_DELAY_MAX 30
 if errorlevel 1 exit /b 2
 if %max_failed% equ 0 (
-  echo node-loop.cmd: NODE_MAX_FAILED must be at least 1>&2
+  >&2 echo node-loop.cmd: NODE_MAX_FAILED must be at least 1
   exit /b 2
 )
 if %first_delay% gtr %max_delay% set "first_delay=%max_delay%"
@@ -101,7 +101,7 @@ set /a delay=first_delay
 :next_turn
 call :run_turn
 if errorlevel 3 (
-  echo node-loop.cmd: DOSBox failed; the node stops>&2
+  >&2 echo node-loop.cmd: DOSBox failed; the node stops
   set "status=1"
   goto finish
 )
@@ -118,15 +118,15 @@ if exist "%stop_file%" (
 )
 if %failed% lss %max_failed% goto wait_for_turn
 if %failed% equ 1 (
-  echo node-loop.cmd: 1 failed turn; the node stops>&2
+  >&2 echo node-loop.cmd: 1 failed turn; the node stops
 ) else (
-  echo node-loop.cmd: %failed% failed turns in a row; the node stops>&2
+  >&2 echo node-loop.cmd: %failed% failed turns in a row; the node stops
 )
 set "status=1"
 goto finish
 :wait_for_turn
 if %failed% equ 0 goto next_turn
-echo node-loop.cmd: next turn in %delay% s>&2
+>&2 echo node-loop.cmd: next turn in %delay% s
 call :sleep %delay%
 set /a delay*=2
 if %delay% gtr %max_delay% set "delay=%max_delay%"
@@ -146,12 +146,12 @@ call :is_folder "%conf%"
 if not errorlevel 1 goto conf_unreadable
 call :is_folder "%QZ_DRIVE_C%"
 if errorlevel 1 (
-  echo node-loop.cmd: the directory of drive C: does not exist: %QZ_DRIVE_C%>&2
+  >&2 echo node-loop.cmd: the directory of drive C: does not exist: %QZ_DRIVE_C%
   exit /b 1
 )
 call :runnable "%qzlogans%"
 if errorlevel 1 (
-  echo node-loop.cmd: qzlogans cannot be started: %qzlogans%>&2
+  >&2 echo node-loop.cmd: qzlogans cannot be started: %qzlogans%
   exit /b 1
 )
 call :now started
@@ -168,14 +168,14 @@ if errorlevel 1 exit /b 1
 set /a session=ended-started
 if %session% lss 0 set /a session+=86400
 if %session% lss %min_session% (
-  echo node-loop.cmd: the DOSBox session ended sooner than NODE_MIN_SESSION ^(%min_session% s^): does the host command exist?>&2
+  >&2 echo node-loop.cmd: the DOSBox session ended sooner than NODE_MIN_SESSION ^(%min_session% s^): does the host command exist?
   exit /b 1
 )
 exit /b 0
 :conf_unreadable
 rem Without it DOSBox would run on its own defaults and write a conf file of
 rem its own into the user's folder.
-echo node-loop.cmd: the DOSBox conf file cannot be read: %conf%>&2
+>&2 echo node-loop.cmd: the DOSBox conf file cannot be read: %conf%
 exit /b 1
 
 rem Exit code 0 when DOSBox said it could not go on, each such line named.
@@ -185,7 +185,7 @@ rem part out of a variable with delayed expansion, and its FINDSTR finds all.)
 set "said_error=1"
 for /f "tokens=1* delims=:" %%a in ('find "Exit to error: " ^<"%output_file%"') do (
   if "%%a"=="Exit to error" (
-    echo node-loop.cmd: DOSBox could not run the session:%%b>&2
+    >&2 echo node-loop.cmd: DOSBox could not run the session:%%b
     set "said_error=0"
   )
 )
@@ -203,7 +203,7 @@ if not "%qzlogans_status%"=="0" goto qzlogans_stopped
 find "[CNF10]" <"%output_file%" >nul
 if errorlevel 1 exit /b 0
 :qzlogans_stopped
-echo node-loop.cmd: qzlogans stopped (exit code %qzlogans_status%):>&2
+>&2 echo node-loop.cmd: qzlogans stopped (exit code %qzlogans_status%):
 type "%output_file%" >&2
 exit /b 0
 
@@ -267,8 +267,8 @@ exit /b 0
 rem Sets %1 to the whole number in the setting %2 (%3 when unset), without
 rem leading zeros, which SET /A would read as octal; a fault when it is none.
 :whole_number
-set "number=%~3"
-if defined %2 call set "number=%%%2%%"
+call set "number=%%%2%%"
+if not defined number set "number=%~3"
 set "rest=%number%"
 if defined rest set "rest=%rest:0=%"
 if defined rest set "rest=%rest:1=%"
@@ -281,11 +281,11 @@ if defined rest set "rest=%rest:7=%"
 if defined rest set "rest=%rest:8=%"
 if defined rest set "rest=%rest:9=%"
 if defined rest (
-  echo node-loop.cmd: %2 must be a whole number>&2
+  >&2 echo node-loop.cmd: %2 must be a whole number
   exit /b 1
 )
 if not defined number (
-  echo node-loop.cmd: %2 must be a whole number>&2
+  >&2 echo node-loop.cmd: %2 must be a whole number
   exit /b 1
 )
 :strip_zero
