@@ -1,7 +1,9 @@
 # `cpack -G ZIP` in the Windows build folder: qzlogans-<version>-win64.zip,
-# the two programs with the README and the licence at its top, as a sysop
-# unpacks it into a folder of the board's.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
+# the two programs with the README, the licence and the DOSBox node loop
+# (node-loop.cmd and its node.conf) at its top, as a sysop unpacks it into a
+# folder of the board's; the loop finds the qzlogans.exe beside it.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+  ${CMAKE_SOURCE_DIR}/examples/dosbox/node-loop.cmd ${CMAKE_SOURCE_DIR}/examples/dosbox/node.conf DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME qzlogans)

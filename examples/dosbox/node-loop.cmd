@@ -85,7 +85,14 @@ if %max_failed% equ 0 (
 if %first_delay% gtr %max_delay% set "first_delay=%max_delay%"
 
 rem The mount line goes to DOSBox through CALL, which reads a percent sign
-rem once more: a folder whose name holds one cannot be mounted from here.
+rem once more, so a folder whose name holds one cannot be mounted from here.
+rem (No Windows name holds a double quote, which would end the quoted folder.)
+set QZ_DRIVE_C| find "QZ_DRIVE_C=" | find "%%" >nul
+if errorlevel 1 goto drive_mountable
+rem (Not shown: Wine's cmd would read its percent sign in the message too.)
+>&2 echo node-loop.cmd: QZ_DRIVE_C holds a percent sign, which the mount command of DOSBox cannot take from here
+exit /b 2
+:drive_mountable
 rem A backslash before the closing quote would escape it.
 set "mount_folder=%QZ_DRIVE_C%"
 if "%mount_folder:~-1%"=="\" set "mount_folder=%mount_folder%."

@@ -83,8 +83,8 @@ class NodeLoop : public ::testing::Test {
   // The node loop on switches /S:4 /U:1, in the test's folder, standard
   // error caught.
   RunResult RunLoop(const std::map<std::string, std::string>& environment, const std::string& conf = "node.conf",
-                    const std::string& host_command = kHostCommand) const {
-    std::vector<std::string> command = {std::getenv("ComSpec"), "/c", Native(kNodeLoop), conf, host_command};
+                    const std::string& host_command = kHostCommand, const std::string& loop = kNodeLoop) const {
+    std::vector<std::string> command = {std::getenv("ComSpec"), "/c", Native(loop), conf, host_command};
     if (!conf.empty()) command.insert(command.end(), {"/S:4", "/U:1"});
     return RunCommand(command, environment, root_.Path(), true);
   }
@@ -152,14 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NodeLoopTurns,
     ::testing::Values(
         // Two good turns, qzlogans after each; the stop file ends the loop.
-        TurnCase{"TwoGoodTurns",
-                 {},
-                 "",
-                 {kStopAtTurn2},
-                 2,
-                 2,
-                 0,
-                 {}},
+        TurnCase{"TwoGoodTurns", {}, "", {kStopAtTurn2}, 2, 2, 0, {}},
         TurnCase{"NoVideoDevice",
                  {},
                  "",
@@ -187,30 +180,100 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  0,
                  {}},
-        TurnCase{"ConfMissing", {}, "nosuch.conf", {}, 0, 0, 1,
+        TurnCase{"ConfMissing",
+                 {},
+                 "nosuch.conf",
+                 {},
+                 0,
+                 0,
+                 1,
                  ThreeFailedTurns("the DOSBox conf file cannot be read: nosuch.conf")},
         TurnCase{"ConfIsAFolder", {}, "c", {}, 0, 0, 1, ThreeFailedTurns("the DOSBox conf file cannot be read: c")},
-        TurnCase{"DriveMissing", {{"QZ_DRIVE_C", "d"}}, "", {}, 0, 0, 1,
+        TurnCase{"DriveMissing",
+                 {{"QZ_DRIVE_C", "d"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 1,
                  ThreeFailedTurns("the directory of drive C: does not exist: d")},
-        TurnCase{"QzlogansMissing", {{"QZLOGANS", "bin\\qzlogans.exe"}}, "", {}, 0, 0, 1,
+        TurnCase{"QzlogansMissing",
+                 {{"QZLOGANS", "bin\\qzlogans.exe"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 1,
                  ThreeFailedTurns("qzlogans cannot be started: bin\\qzlogans.exe")},
-        TurnCase{"QzlogansNotAProgram", {{"QZLOGANS", "c\\QZ\\QZ.CNF"}}, "", {}, 0, 0, 1,
+        TurnCase{"QzlogansNotAProgram",
+                 {{"QZLOGANS", "c\\QZ\\QZ.CNF"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 1,
                  ThreeFailedTurns("qzlogans cannot be started: c\\QZ\\QZ.CNF")},
-        TurnCase{"QzlogansAFolder", {{"QZLOGANS", "bin"}}, "", {}, 0, 0, 1,
+        TurnCase{"QzlogansAFolder",
+                 {{"QZLOGANS", "bin"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 1,
                  ThreeFailedTurns("qzlogans cannot be started: bin")},
         // DOSBox itself failing ends the node at once.
         TurnCase{"DosboxFails", {}, "", {"exit /b 3"}, 1, 0, 1, {"node-loop.cmd: DOSBox failed; the node stops"}},
-        TurnCase{"FailedTurnsNotANumber", {{"NODE_MAX_FAILED", "three"}}, "", {}, 0, 0, 2,
+        // CALL, which starts DOSBox, would read the percent sign once more.
+        TurnCase{"DriveWithAPercentSign",
+                 {{"QZ_DRIVE_C", "c%d"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 2,
+                 {"node-loop.cmd: QZ_DRIVE_C holds a percent sign, which the mount command of DOSBox cannot take "
+                  "from here"}},
+        TurnCase{"FailedTurnsNotANumber",
+                 {{"NODE_MAX_FAILED", "three"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 2,
                  {"node-loop.cmd: NODE_MAX_FAILED must be a whole number"}},
-        TurnCase{"DelayNotANumber", {{"NODE_RETRY_DELAY", "1.5"}}, "", {}, 0, 0, 2,
+        TurnCase{"DelayNotANumber",
+                 {{"NODE_RETRY_DELAY", "1.5"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 2,
                  {"node-loop.cmd: NODE_RETRY_DELAY must be a whole number"}},
-        TurnCase{"OneFailedTurnAllowed", {{"QZ_DRIVE_C", "d"}, {"NODE_MAX_FAILED", "1"}}, "", {}, 0, 0, 1,
+        TurnCase{"OneFailedTurnAllowed",
+                 {{"QZ_DRIVE_C", "d"}, {"NODE_MAX_FAILED", "1"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 1,
                  {"node-loop.cmd: the directory of drive C: does not exist: d",
                   "node-loop.cmd: 1 failed turn; the node stops"}},
-        TurnCase{"NoFailedTurnAllowed", {{"NODE_MAX_FAILED", "0"}}, "", {}, 0, 0, 2,
+        TurnCase{"NoFailedTurnAllowed",
+                 {{"NODE_MAX_FAILED", "0"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 2,
                  {"node-loop.cmd: NODE_MAX_FAILED must be at least 1"}},
         // Leading zeros are no octal number: 08 failed turns are eight.
-        TurnCase{"LeadingZeros", {{"QZ_DRIVE_C", "d"}, {"NODE_MAX_FAILED", "08"}}, "", {}, 0, 0, 1,
+        TurnCase{"LeadingZeros",
+                 {{"QZ_DRIVE_C", "d"}, {"NODE_MAX_FAILED", "08"}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 1,
                  [] {
                    std::vector<std::string> lines;
                    for (int turn = 0; turn < 8; ++turn) {
@@ -220,7 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                    lines.push_back("node-loop.cmd: 8 failed turns in a row; the node stops");
                    return lines;
                  }()},
-        TurnCase{"DriveUnset", {{"QZ_DRIVE_C", ""}}, "", {}, 0, 0, 2,
+        TurnCase{"DriveUnset",
+                 {{"QZ_DRIVE_C", ""}},
+                 "",
+                 {},
+                 0,
+                 0,
+                 2,
                  {"node-loop.cmd: QZ_DRIVE_C: names the folder that is drive C:"}}),
     [](const ::testing::TestParamInfo<TurnCase>& info) { return info.param.Name; });
 
@@ -229,19 +298,19 @@ INSTANTIATE_TEST_SUITE_P(
 // on with the next session either way.
 TEST_F(NodeLoop, RepeatsEachStopOfQzlogansAndGoesOn) {
   InstallDosbox({"if %turn%==2 echo STOP>\"" + Native(root_.PathOf("c/NODESTOP")) + "\""});
-  root_.Write("bin/qzlogans.cmd", CmdLines({"@echo off", "echo %*>>\"" + Native(root_.PathOf("runs")) + "\"",
-                                            "if exist \"" + Native(root_.PathOf("stopped")) + "\" goto config",
-                                            "echo.>\"" + Native(root_.PathOf("stopped")) + "\"",
-                                            "echo Unable to read the log", "exit /b 1", ":config",
-                                            "echo [CNF10] Bad configuration line", "exit /b 0"}));
+  root_.Write("bin/qzlogans.cmd",
+              CmdLines({"@echo off", "echo %*>>\"" + Native(root_.PathOf("runs")) + "\"",
+                        "if exist \"" + Native(root_.PathOf("stopped")) + "\" goto config",
+                        "echo.>\"" + Native(root_.PathOf("stopped")) + "\"", "echo Unable to read the log", "exit /b 1",
+                        ":config", "echo [CNF10] Bad configuration line", "exit /b 0"}));
 
   RunResult loop = RunLoop(Environment());
 
   EXPECT_EQ(loop.ExitCode, 0) << loop.Output << loop.Errors;
   EXPECT_EQ(loop.Output, CmdLines({"Unable to read the log", "[CNF10] Bad configuration line"}));
-  EXPECT_EQ(loop.Errors, CmdLines({"node-loop.cmd: qzlogans stopped (exit code 1):", "Unable to read the log",
-                                   "node-loop.cmd: qzlogans stopped (exit code 0):",
-                                   "[CNF10] Bad configuration line"}));
+  EXPECT_EQ(loop.Errors,
+            CmdLines({"node-loop.cmd: qzlogans stopped (exit code 1):", "Unable to read the log",
+                      "node-loop.cmd: qzlogans stopped (exit code 0):", "[CNF10] Bad configuration line"}));
   EXPECT_EQ(NotedLines("runs").size(), 2u);
 }
 
@@ -258,7 +327,8 @@ TEST_F(NodeLoop, WaitsLongerAfterEachFailedTurnAndAGoodTurnStartsAgain) {
 
   RunResult loop = RunLoop(environment);
 
-  const std::string reason = "node-loop.cmd: DOSBox could not run the session: Can't init SDL No available video device";
+  const std::string reason =
+      "node-loop.cmd: DOSBox could not run the session: Can't init SDL No available video device";
   EXPECT_EQ(loop.ExitCode, 0) << loop.Output << loop.Errors;
   EXPECT_EQ(loop.Errors, CmdLines({reason, "node-loop.cmd: next turn in 1 s", reason, "node-loop.cmd: next turn in 1 s",
                                    reason, "node-loop.cmd: next turn in 2 s"}));
@@ -289,23 +359,28 @@ TEST_F(NodeLoop, WantsTheConfTheHostCommandAndASwitch) {
   EXPECT_EQ(NotedLines("starts").size(), 0u);
 }
 
-// With qzlogans.exe itself: each session's caller is counted once, after
-// that session, and the second session finds the bulletin the first run
-// wrote.
+// With qzlogans.exe itself, as the ZIP package holds it, beside the loop,
+// which runs it when QZLOGANS is unset: each session's caller is counted
+// once, after that session, and the second session finds the bulletin the
+// first run wrote.
 TEST_F(NodeLoop, RunsQzlogansAfterEverySessionUntilTheHostStopsIt) {
   const std::string log = Native(root_.PathOf("c/QZ/QZ.LOG"));
   const std::string shown = Native(root_.PathOf("c/QZ/SHOWN.4"));
-  InstallDosbox({"if %turn%==2 goto second", "echo 12-05 21:07 ANSWER 2400 ARQ/V42BIS>>\"" + log + "\"", "echo 12-05 21:08   PASSWORD ACCEPTED>>\"" + log + "\"",
-                 "echo 12-05 21:20 DISCONNECT>>\"" + log + "\"", "exit /b 0", ":second",
-                 "copy \"" + Native(root_.PathOf("c/QZ/BULL/4")) + "\" \"" + shown + "\" >nul",
-                 "echo 12-06  9:12 ANSWER 14400 ARQ/V42BIS>>\"" + log + "\"", "echo 12-06  9:12   PASSWORD ACCEPTED>>\"" + log + "\"",
-                 "echo 12-06  9:40 DISCONNECT>>\"" + log + "\"",
-                 "echo STOP>\"" + Native(root_.PathOf("c/NODESTOP")) + "\""});
+  InstallDosbox(
+      {"if %turn%==2 goto second", "echo 12-05 21:07 ANSWER 2400 ARQ/V42BIS>>\"" + log + "\"",
+       "echo 12-05 21:08   PASSWORD ACCEPTED>>\"" + log + "\"", "echo 12-05 21:20 DISCONNECT>>\"" + log + "\"",
+       "exit /b 0", ":second", "copy \"" + Native(root_.PathOf("c/QZ/BULL/4")) + "\" \"" + shown + "\" >nul",
+       "echo 12-06  9:12 ANSWER 14400 ARQ/V42BIS>>\"" + log + "\"",
+       "echo 12-06  9:12   PASSWORD ACCEPTED>>\"" + log + "\"", "echo 12-06  9:40 DISCONNECT>>\"" + log + "\"",
+       "echo STOP>\"" + Native(root_.PathOf("c/NODESTOP")) + "\""});
+  root_.MakeDir("unpacked");
+  fs::copy_file(kNodeLoop, root_.PathOf("unpacked/node-loop.cmd"));
+  fs::copy_file(QZ_BINARY, root_.PathOf("unpacked/qzlogans.exe"));
   std::map<std::string, std::string> environment = Environment();
-  environment["QZLOGANS"] = Native(QZ_BINARY);
+  environment.erase("QZLOGANS");
   root_.Write("c/NODESTOP", "left from the last shutdown\r\n");
 
-  RunResult loop = RunLoop(environment);
+  RunResult loop = RunLoop(environment, "node.conf", kHostCommand, root_.PathOf("unpacked/node-loop.cmd"));
 
   EXPECT_EQ(loop.ExitCode, 0) << loop.Output << loop.Errors;
   EXPECT_EQ(loop.Errors, "");
