@@ -242,8 +242,9 @@ exit /b 1
 
 rem Sets %1 to the seconds since midnight. %TIME% has no seconds under every
 rem cmd, while the TIME command shows them everywhere, in the form of the
-rem machine's language: the last word with a colon is the time, and an AM or
-rem PM after it gives its half of the day.
+rem machine's language: the first word that starts with a digit is the time
+rem (hours, minutes and seconds, with a colon or a dot between them), and an
+rem AM or PM after it gives its half of the day.
 :now
 set "clock_line="
 for /f "delims=" %%l in ('echo.^|time') do if not defined clock_line set "clock_line=%%l"
@@ -253,6 +254,7 @@ for %%w in (%clock_line%) do (
   set "word=%%w"
   call :clock_word
 )
+set /a "hour=0, minute=0, second=0"
 for /f "tokens=1-3 delims=:." %%a in ("%clock%") do set /a "hour=100%%a %% 100, minute=100%%b %% 100, second=100%%c %% 100"
 if /i "%half%"=="PM" if %hour% lss 12 set /a hour+=12
 if /i "%half%"=="AM" if %hour% equ 12 set /a hour=0
@@ -261,7 +263,9 @@ exit /b 0
 :clock_word
 if /i "%word%"=="AM" set "half=AM"
 if /i "%word%"=="PM" set "half=PM"
-if not "%word::=%"=="%word%" set "clock=%word%"
+if defined clock exit /b 0
+set "first=%word:~0,1%"
+for %%d in (0 1 2 3 4 5 6 7 8 9) do if "%first%"=="%%d" set "clock=%word%"
 exit /b 0
 
 rem Waits %1 seconds: the time the echo requests of %1+1 pings take.
