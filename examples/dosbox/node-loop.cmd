@@ -153,12 +153,12 @@ call :is_folder "%conf%"
 if not errorlevel 1 goto conf_unreadable
 call :is_folder "%QZ_DRIVE_C%"
 if errorlevel 1 (
-  >&2 echo node-loop.cmd: the directory of drive C: does not exist: %QZ_DRIVE_C%
+  call :say_with_name "the directory of drive C: does not exist" "%QZ_DRIVE_C%"
   exit /b 1
 )
 call :runnable "%qzlogans%"
 if errorlevel 1 (
-  >&2 echo node-loop.cmd: qzlogans cannot be started: %qzlogans%
+  call :say_with_name "qzlogans cannot be started" "%qzlogans%"
   exit /b 1
 )
 call :now started
@@ -182,8 +182,14 @@ exit /b 0
 :conf_unreadable
 rem Without it DOSBox would run on its own defaults and write a conf file of
 rem its own into the user's folder.
->&2 echo node-loop.cmd: the DOSBox conf file cannot be read: %conf%
+call :say_with_name "the DOSBox conf file cannot be read" "%conf%"
 exit /b 1
+
+rem Writes the reason %1 and the name %2 to standard error; the name goes
+rem through FOR, so that a parenthesis or an ampersand in it stays a character.
+:say_with_name
+for %%n in (%2) do >&2 echo node-loop.cmd: %~1: %%~n
+exit /b 0
 
 rem Exit code 0 when DOSBox said it could not go on, each such line named.
 rem (The lines are looked at through FIND and FOR alone: Wine's cmd cuts no
