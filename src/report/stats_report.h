@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/protocol_labels.h"
+#include "config/protocol_labels.h"
 #include "stats/day_table.h"
 #include "stats/stats_check.h"
 #include "stats/stats_file.h"

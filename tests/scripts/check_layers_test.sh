@@ -42,7 +42,7 @@ relink() { sed -i "s/$1/$2/" CMakeLists.txt; }
 output=$("$check" "$(dirname "$source_dir")" 2>&1) || fail "the tree as it is: $output"
 
 run_case "down the layers" 0 "include down the layers" append run/command_line.h '#include "text/number.h"'
-run_case "a program's own library" 0 "include down the layers" append qzstats_main.cpp '#include "report/protocol_labels.h"'
+run_case "a program's own library" 0 "include down the layers" append qzstats_main.cpp '#include "report/stats_report.h"'
 # Line 1 in a new file, so the line number the check names is known.
 run_case "text up to platform" 1 'src/text/up.h:1: "platform/stop.h": text may include only the headers of text' \
   in_folder text up.h '#include "platform/stop.h"'

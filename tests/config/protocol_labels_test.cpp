@@ -1,4 +1,4 @@
-#include "report/protocol_labels.h"
+#include "config/protocol_labels.h"
 
 #include <gtest/gtest.h>
 
