@@ -60,16 +60,17 @@ TEST_P(IsoDate, ReadsOnlyTheExactFormOfARealDate) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, IsoDate,
-    ::testing::Values(IsoCase{"2026-12-26", CalendarDate{2026, 12, 26}}, IsoCase{"2024-02-29", CalendarDate{2024, 2, 29}},
-                      IsoCase{"0005-01-02", CalendarDate{5, 1, 2}}, IsoCase{"2026-02-29", std::nullopt},
-                      IsoCase{"2026-04-31", std::nullopt}, IsoCase{"2026-13-01", std::nullopt},
-                      IsoCase{"2026-00-10", std::nullopt}, IsoCase{"2026-01-00", std::nullopt},
-                      IsoCase{"0000-01-01", std::nullopt}, IsoCase{"2026-1-01", std::nullopt},
-                      IsoCase{"2026/12/26", std::nullopt}, IsoCase{" 2026-12-26", std::nullopt},
-                      IsoCase{"2026-12-26x", std::nullopt}, IsoCase{"+026-12-26", std::nullopt},
-                      IsoCase{"2026-12-2 ", std::nullopt}, IsoCase{"", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Texts, IsoDate,
+                         ::testing::Values(IsoCase{"2026-12-26", CalendarDate{2026, 12, 26}},
+                                           IsoCase{"2024-02-29", CalendarDate{2024, 2, 29}},
+                                           IsoCase{"0005-01-02", CalendarDate{5, 1, 2}},
+                                           IsoCase{"2026-02-29", std::nullopt}, IsoCase{"2026-04-31", std::nullopt},
+                                           IsoCase{"2026-13-01", std::nullopt}, IsoCase{"2026-00-10", std::nullopt},
+                                           IsoCase{"2026-01-00", std::nullopt}, IsoCase{"0000-01-01", std::nullopt},
+                                           IsoCase{"2026-1-01", std::nullopt}, IsoCase{"2026/12/26", std::nullopt},
+                                           IsoCase{" 2026-12-26", std::nullopt}, IsoCase{"2026-12-26x", std::nullopt},
+                                           IsoCase{"+026-12-26", std::nullopt}, IsoCase{"2026-12-2 ", std::nullopt},
+                                           IsoCase{"", std::nullopt}));
 
 TEST(LocalTime, GivesTheCalendarDateOfTheBrokenDownTime) {
   std::tm local{};
