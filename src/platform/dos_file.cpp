@@ -365,6 +365,14 @@ std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
   return place;
 }
 
+std::optional<PlacedFile> PlaceHostPath(std::string_view host_path) {
+  if (host_path.empty() || host_path.find('\0') != std::string_view::npos) return std::nullopt;
+  PlacedFile place{OpenRoot(host_path.front() == '/'), {}};
+  int links_left = kMostLinks;
+  if (!WalkToLastComponent(place, host_path, links_left) || !FollowLinks(place, links_left)) return std::nullopt;
+  return place;
+}
+
 bool HasDosEntry(int directory, std::string_view name) {
   struct stat entry {};
   return Sys().FStatAt(directory, PlaceName(directory, name).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
@@ -410,8 +418,12 @@ SystemStatus InputFile::OpenForUpdate(std::string_view dos_path, std::optional<I
 
 SystemStatus PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents,
                                           std::optional<PreparedReplacement>& prepared) {
+  return Prepare(PlaceDosPath(dos_path), contents, prepared);
+}
+
+SystemStatus PreparedReplacement::Prepare(std::optional<PlacedFile> place, std::string_view contents,
+                                          std::optional<PreparedReplacement>& prepared) {
   prepared.reset();
-  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
   if (!place) return Failed(ENOENT);
   struct stat existing {};
   if (place->Exists) {

@@ -57,6 +57,12 @@ struct PlacedFile {
 };
 std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path);
 
+// The same for a host path, such as a directory named on qzstats's command
+// line: the host's own path, mapped through no drive, its names matched as
+// the host matches them, and reached by the link rule, so a name that another
+// account planted as a link is never written through.
+std::optional<PlacedFile> PlaceHostPath(std::string_view host_path);
+
 // Whether the open directory `directory` holds an entry that the DOS name
 // `name` finds (its exact name, or a case variant), whatever the entry is: a
 // link counts, unfollowed, whether or not it may be followed.
@@ -164,6 +170,10 @@ SystemStatus ReplaceDosFile(std::string_view dos_path, std::string_view contents
 class PreparedReplacement {
  public:
   static SystemStatus Prepare(std::string_view dos_path, std::string_view contents,
+                              std::optional<PreparedReplacement>& prepared);
+  // The same for a file placed already (PlaceHostPath); nothing placed fails
+  // with ENOENT.
+  static SystemStatus Prepare(std::optional<PlacedFile> place, std::string_view contents,
                               std::optional<PreparedReplacement>& prepared);
   SystemStatus Commit(ReplaceSync sync);
 

@@ -32,6 +32,9 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
 
 FileHead ReadHead(int fd, std::size_t limit) {
   FileHead head;
+  struct stat info {};
+  if (Sys().FStat(fd, &info) != 0) return HeadFailed(FileHeadStatus::kUnreadable, errno);
+  head.Modified = info.st_mtime;
   if (!ReadUpTo(fd, limit, head.Bytes)) return HeadFailed(FileHeadStatus::kUnreadable, errno);
   head.Status = FileHeadStatus::kRead;
   return head;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ struct FileHead {
   FileHeadStatus Status = FileHeadStatus::kUnreadable;
   std::string Bytes;
   int Error = 0;
+  std::time_t Modified = 0;  // when read: the last change of its contents, in seconds since 1970
 };
 
 // The first `limit` bytes of the file, or all of a shorter one.

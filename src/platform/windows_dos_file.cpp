@@ -233,6 +233,20 @@ bool ReplacementRefused(std::string_view dos_path) {
   return !place || (place->Exists && !ExistingTargetWritable(*place).Ok());
 }
 
+// The last component of a path, placed in the directory walked to.
+std::optional<PlacedFile> PlaceLastComponent(Walk& walk, const std::wstring& component) {
+  std::wstring last = PlaceName(walk.Path, component);
+  if (last == L"." || last == L"..") {
+    if (!EnterDirectory(walk, last)) return std::nullopt;
+    return PlacedFile{std::move(walk.Directory), ".", true};
+  }
+  EntryLook look = LookAtEntry(Join(walk.Path, last));
+  PlacedFile place{std::move(walk.Directory), Utf8OfWide(last), look.Error != ENOENT};
+  if (look.Error == 0 && look.ReparsePoint()) return std::nullopt;
+  if (look.Error != 0 && place.Exists && Refused(look.Error)) return std::nullopt;
+  return place;
+}
+
 KeptFile NotOpened(KeptOpen status, int error = 0) { return KeptFile{status, FileDescriptor(), error}; }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -328,16 +342,20 @@ std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
   for (std::size_t i = 0; i + 1 < components.size(); ++i) {
     if (!EnterDirectory(walk, PlaceName(walk.Path, WideOfDos(components[i])))) return std::nullopt;
   }
-  std::wstring last = components.empty() ? L"." : PlaceName(walk.Path, WideOfDos(components.back()));
-  if (last == L"." || last == L"..") {
-    if (!EnterDirectory(walk, last)) return std::nullopt;
-    return PlacedFile{std::move(walk.Directory), ".", true};
-  }
-  EntryLook look = LookAtEntry(Join(walk.Path, last));
-  PlacedFile place{std::move(walk.Directory), Utf8OfWide(last), look.Error != ENOENT};
-  if (look.Error == 0 && look.ReparsePoint()) return std::nullopt;
-  if (look.Error != 0 && place.Exists && Refused(look.Error)) return std::nullopt;
-  return place;
+  return PlaceLastComponent(walk, components.empty() ? L"." : WideOfDos(components.back()));
+}
+
+// A host path is walked as a DOS path whose start is its directory, mapped
+// through no drive.
+std::optional<PlacedFile> PlaceHostPath(std::string_view host_path) {
+  if (host_path.empty() || host_path.find('\0') != std::string_view::npos) return std::nullopt;
+  std::wstring path = LongPath(WideOfHost(host_path));
+  if (path.empty()) return std::nullopt;
+  DosPathStart start{ParentOf(path), true, {}};
+  Walk walk;
+  if (!WalkToStart(walk, start)) return std::nullopt;
+  std::size_t name_start = start.Base.size() + (start.Base.back() == L'\\' ? 0 : 1);
+  return PlaceLastComponent(walk, path.size() > name_start ? path.substr(name_start) : L".");
 }
 
 bool HasDosEntry(int directory, std::string_view name) {
@@ -387,8 +405,12 @@ SystemStatus InputFile::OpenForUpdate(std::string_view dos_path, std::optional<I
 
 SystemStatus PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents,
                                           std::optional<PreparedReplacement>& prepared) {
+  return Prepare(PlaceDosPath(dos_path), contents, prepared);
+}
+
+SystemStatus PreparedReplacement::Prepare(std::optional<PlacedFile> place, std::string_view contents,
+                                          std::optional<PreparedReplacement>& prepared) {
   prepared.reset();
-  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
   if (!place) return Failed(ENOENT);
   if (place->Exists) {
     SystemStatus writable = ExistingTargetWritable(*place);

@@ -5,6 +5,7 @@
 #include "platform/regular_file.h"
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/dos_file.h"
 #include "platform/windows_files.h"
@@ -18,8 +19,18 @@ FileHeadStatus OpenFailure(int error) {
   return error == ENOENT ? FileHeadStatus::kMissing : FileHeadStatus::kUnreadable;
 }
 
+// FILETIME counts 100-nanosecond steps since 1601.
+std::time_t SecondsSince1970(const FILETIME& time) {
+  std::uint64_t steps = (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  constexpr std::int64_t kStepsTo1970 = 116444736000000000;
+  return static_cast<std::time_t>((static_cast<std::int64_t>(steps) - kStepsTo1970) / 10000000);
+}
+
 FileHead ReadHead(int fd, std::size_t limit) {
   FileHead head;
+  EntryLook look = LookAtHandle(fd);
+  if (look.Error != 0) return HeadFailed(FileHeadStatus::kUnreadable, look.Error);
+  head.Modified = SecondsSince1970(look.Info.ftLastWriteTime);
   head.Bytes.resize(limit);
   std::size_t filled = 0;
   while (filled < limit) {
