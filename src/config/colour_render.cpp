@@ -9,7 +9,23 @@ void AppendPart(std::string& escape, bool& written, std::string_view part) {
   written = true;
 }
 
+// The PC colour number 0 to 7 of an ANSI colour text in `texts`.
+std::size_t ColourNumber(std::string_view text, const std::array<std::string_view, 8>& texts) {
+  std::size_t number = 0;
+  while (number + 1 < texts.size() && texts[number] != text) ++number;
+  return number;
+}
+
 }  // namespace
+
+std::string_view CssForeground(const ColourPair& pair) {
+  std::size_t bright = pair.Bright == "1" ? 8 : 0;
+  return kPcCssColours[ColourNumber(pair.Foreground.View(), kForegrounds) + bright];
+}
+
+std::string_view CssBackground(const ColourPair& pair) {
+  return kPcCssColours[ColourNumber(pair.Background.View(), kBackgrounds)];
+}
 
 std::string ColourChangeEscape(int new_pair, int old_pair, const ColourScheme& scheme) {
   const ColourPair& to = scheme[static_cast<std::size_t>(new_pair - 1)];

@@ -2,9 +2,11 @@
 // A finished line has two forms: the plain one, with every marker removed, and
 // the ANSI one, where each marker becomes an escape naming only the parts
 // (bright, foreground, background) in which its pair differs from the pair in
-// force. Every line starts in pair 5.
+// force. Every line starts in pair 5. A web page shows the same pairs in
+// CSS colours.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -28,5 +30,17 @@ std::string ColourChangeEscape(int new_pair, int old_pair, const ColourScheme& s
 // Renders one line into its plain and ANSI forms. Neither is cut: an ANSI
 // line may grow well past the 255 characters a drawn line holds.
 void RenderColourMarkers(std::string_view line, std::string& plain, std::string& ansi, const ColourScheme& scheme);
+
+// The 16 PC text colours as CSS colours, in PC order: the eight normal ones
+// (7 is the PC's light grey) and then their bright forms (8 dark grey, 14
+// yellow, 15 white), as the PC's text screen shows them.
+inline constexpr std::array<std::string_view, 16> kPcCssColours = {
+    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
+    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
+
+// The CSS colours of a pair: its foreground, bright where the pair is, and
+// its background, which is never bright.
+std::string_view CssForeground(const ColourPair& pair);
+std::string_view CssBackground(const ColourPair& pair);
 
 }  // namespace qz
