@@ -1,5 +1,6 @@
 // qzstats: the statistics file of qzlogans, readable. Shows it as a table,
-// JSON or CSV, or checks it; it only ever reads. Exit codes: 0 done (and,
+// JSON or CSV, or checks it; it only ever reads, but for the web page that
+// --html writes. Exit codes: 0 done (and,
 // with --check, sound), 1 the file could not be read or --check found a
 // fault, 2 bad arguments.
 #include <CLI/CLI.hpp>
@@ -10,6 +11,7 @@
 
 #include "config/config_error.h"
 #include "platform/system_status.h"
+#include "report/html_page.h"
 #include "report/stats_report.h"
 #include "report/stats_source.h"
 #include "text/console_text.h"
@@ -21,6 +23,7 @@ struct Request {
   bool Csv = false;
   bool Check = false;
   std::optional<std::string> File;
+  std::optional<std::string> Html;
 };
 
 // The named file with the host's protocol names where QZ.CNF can be read,
@@ -43,6 +46,10 @@ qz::StatsReport ReadReport(const Request& request, qz::StatsImage& image) {
 }
 
 int Report(const Request& request) {
+  if (request.Html) {
+    qz::PublishStatsPage(request.File, *request.Html, std::cout);
+    return 0;
+  }
   qz::StatsImage image{};
   qz::StatsReport report = ReadReport(request, image);
   if (request.Json) qz::WriteStatsJson(report, std::cout);
@@ -66,7 +73,11 @@ int main(int argc, char** argv) {
   CLI::Option* json = app.add_flag("--json", request.Json, "Write the days as one JSON object");
   CLI::Option* csv = app.add_flag("--csv", request.Csv, "Write the days as CSV (RFC 4180)");
   json->excludes(csv);
-  app.add_flag("--check", request.Check, "Report what would make later runs go wrong; exit 1 if anything");
+  CLI::Option* check =
+      app.add_flag("--check", request.Check, "Report what would make later runs go wrong; exit 1 if anything");
+  app.add_option("--html", request.Html, "Write the bulletins and a chart of calls per month as DIR/index.html")
+      ->type_name("DIR")
+      ->excludes(json, csv, check);
   app.add_option("FILE", request.File, "The statistics file (default: the one QZPATH and QZ.CNF name)");
   app.set_version_flag("--version", "qzstats " QZ_VERSION);
   try {

@@ -34,6 +34,7 @@ StatsSource SourceOf(const std::string& name, const FileHead& head) {
     throw ReportError(name + ": " + Describe(head));
   }
   StatsSource source{name};
+  source.Modified = head.Modified;
   std::transform(head.Bytes.begin(), head.Bytes.end(), source.Image.begin(),
                  [](char c) { return static_cast<unsigned char>(c); });
   return source;

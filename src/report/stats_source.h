@@ -4,6 +4,7 @@
 // platform/regular_file.h).
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,7 @@ class ReportError : public std::runtime_error {
 struct StatsSource {
   std::string Name;  // the host path read, or the DOS path that could not be found
   StatsImage Image{};
+  std::time_t Modified = 0;  // when the file was last written, in seconds since 1970
 };
 
 // The first 4608 bytes of the file at a host path. A missing file, one that
