@@ -46,9 +46,8 @@ TEST(HtmlPageTest, BarsAreTheirShareOfTheRoomRoundedHalfUp) {
   };
   const Case cases[] = {
       {300, 300, 200}, {150, 300, 100}, {1, 3, 67},  // 66.67
-      {1, 400, 1},                                    // 0.5 up
-      {1, 401, 0},     {0, 300, 0},     {-5, 300, 0}, {0, 0, 0},
-      {24LL * 31 * 24 * 32767, 24LL * 31 * 24 * 32767, 200},
+      {1, 400, 1},                                   // 0.5 up
+      {1, 401, 0},     {0, 300, 0},     {-5, 300, 0}, {0, 0, 0}, {24LL * 31 * 24 * 32767, 24LL * 31 * 24 * 32767, 200},
   };
   for (const Case& c : cases) EXPECT_EQ(ChartBarHeight(c.Calls, c.Busiest), c.Height) << c.Calls << "/" << c.Busiest;
 }

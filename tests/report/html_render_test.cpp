@@ -42,10 +42,18 @@ TEST(HtmlRenderTest, MarkersSplitTheLineIntoSpansOfTheirPairs) {
       {"\x01Title", "<span class=\"c1\">Title </span>"},
       {"\x02V", "<span class=\"c2\">V </span>"},
       {"\x03\xB2\xB2", "<span class=\"c3\">\u2593\u2593 </span>"},
-      {"\x04" "42\x05", "<span class=\"c4\">42</span> "},
+      {"\x04"
+       "42\x05",
+       "<span class=\"c4\">42</span> "},
       {"\x05plain\x05", "plain "},
-      {"\x01" "a\x01" "b\x02" "c", "<span class=\"c1\">ab</span><span class=\"c2\">c </span>"},
-      {"a\x01\x02\x03" "b", "a<span class=\"c3\">b </span>"},
+      {"\x01"
+       "a\x01"
+       "b\x02"
+       "c",
+       "<span class=\"c1\">ab</span><span class=\"c2\">c </span>"},
+      {"a\x01\x02\x03"
+       "b",
+       "a<span class=\"c3\">b </span>"},
       {"\x01<&>\x05\"", "<span class=\"c1\">&lt;&amp;&gt;</span>&quot; "},
       {"\x01 x \x05   ", "<span class=\"c1\"> x </span> "},
   };
@@ -73,9 +81,8 @@ TEST(HtmlRenderTest, APageWithoutTheMarkShowsAllItsLines) {
 // The PC's 16 text colours: foregrounds 0 to 15, the bright ones 8 to 15;
 // a background never bright.
 TEST(HtmlRenderTest, EachPairsRuleHoldsItsPcColours) {
-  const char* const css[16] = {"#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA",
-                               "#AA5500", "#AAAAAA", "#555555", "#5555FF", "#55FF55", "#55FFFF",
-                               "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
+  const char* const css[16] = {"#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
+                               "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
   const char* const foreground[8] = {"30", "34", "32", "36", "31", "35", "33", "37"};
   const char* const background[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
   for (int number = 0; number < 16; ++number) {
