@@ -27,10 +27,12 @@ build_base_packages() {
 
 # What the tests use besides the build: GoogleTest and libvterm (for the
 # architecture built for: scripts/cross-test.sh installs those), strace,
-# DOSBox, mandoc, faketime (runs on a date of the test's choosing), and the
-# Debian tools the package test checks with.
+# DOSBox, mandoc, faketime (runs on a date of the test's choosing), headless
+# Chromium (qzstats's web page in a real browser), and the Debian tools the
+# package test checks with.
 test_tool_packages() {
   need_packages strace:/usr/bin/strace dosbox:/usr/bin/dosbox mandoc:/usr/bin/mandoc faketime:/usr/bin/faketime \
+    chromium:/usr/bin/chromium \
     dpkg-dev:/usr/bin/dpkg-shlibdeps file:/usr/bin/file binutils:/usr/bin/readelf lintian:/usr/bin/lintian
 }
 
