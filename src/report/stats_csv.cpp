@@ -2,23 +2,10 @@
 #include <vector>
 
 #include "report/stats_report.h"
-#include "text/cp437.h"
+#include "text/csv_field.h"
 
 namespace qz {
 namespace {
-
-std::string CsvField(std::string_view bytes) {
-  std::string text = Cp437ToUtf8(bytes, ControlBytes::kAsSymbols);
-  bool quoted =
-      text.find_first_of(",\"") != std::string::npos || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quoted) return text;
-  std::string field = "\"";
-  for (char c : text) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  return field + "\"";
-}
 
 void WriteRow(const std::vector<std::string>& fields, std::ostream& out) {
   for (std::size_t i = 0; i < fields.size(); ++i) out << (i == 0 ? "" : ",") << fields[i];
