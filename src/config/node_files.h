@@ -2,7 +2,8 @@
 // takes, built here and nowhere else, for qzlogans and qzstats alike. The
 // node's own files are in the data directory ("LR"), each named by a prefix
 // and the node id ("LN"), case kept: "QZLOGDTA.1" the statistics file,
-// "QZLOGPOS.1" the resume record, "QZLOGLCK.1" the lock of the directory.
+// "QZLOGPOS.1" the resume record, "QZLOGHIS.1" the history, "QZLOGLCK.1" the
+// lock of the directory.
 #pragma once
 
 #include <string_view>
@@ -21,9 +22,10 @@ using NodeFileName = BoundedText<12>;
 // bulletins there.
 inline constexpr std::string_view kBulletinLockName = "QZLOGLCK.BUL";
 
-// The DOS paths of the statistics file and the resume record.
+// The DOS paths of the statistics file, the resume record and the history.
 DosFileName StatsFilePath(const HostConfiguration& host);
 DosFileName ResumeFilePath(const HostConfiguration& host);
+DosFileName HistoryFilePath(const HostConfiguration& host);
 
 // The lock file's name in the data directory.
 NodeFileName DataLockName(const HostConfiguration& host);

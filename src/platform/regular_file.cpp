@@ -1,5 +1,6 @@
 #include "platform/regular_file.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos_file.h"
@@ -15,12 +16,15 @@ FileHeadStatus OpenFailure(int error) {
   return error == ENOENT || error == ENOTDIR ? FileHeadStatus::kMissing : FileHeadStatus::kUnreadable;
 }
 
-// Reads until the limit or the end of the file; false on a read error.
+constexpr std::size_t kFirstRead = 64 * 1024;
+
+// Reads until the limit or the end of the file, the buffer doubled as it
+// fills; false on a read error.
 bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
-  bytes.resize(limit);
   std::size_t filled = 0;
   while (filled < limit) {
-    ssize_t got = Sys().Read(fd, bytes.data() + filled, limit - filled);
+    if (filled == bytes.size()) bytes.resize(filled + std::min(limit - filled, std::max(kFirstRead, filled)));
+    ssize_t got = Sys().Read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;

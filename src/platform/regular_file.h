@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,11 @@ struct FileHead {
   std::time_t Modified = 0;  // when read: the last change of its contents, in seconds since 1970
 };
 
-// The first `limit` bytes of the file, or all of a shorter one.
+// A limit that reads a file whole, however long.
+inline constexpr std::size_t kWholeFile = std::numeric_limits<std::size_t>::max();
+
+// The first `limit` bytes of the file, or all of a shorter one; the buffer
+// grows with what is read, so a large limit costs nothing of itself.
 FileHead ReadFileHead(const std::string& host_path, std::size_t limit);
 
 // The same for a file the tool keeps, by its DOS path, opened once as

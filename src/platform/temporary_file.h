@@ -4,8 +4,8 @@
 // and O_NOFOLLOW in the directory of the file it will replace, and renamed
 // over that file when it is whole.
 //
-// At most two exist at a time (a run makes the statistics file's ready while
-// it replaces the resume record). While they do, SIGINT, SIGTERM and SIGHUP
+// At most three exist at a time (a run makes the statistics file's and the
+// history's ready while it replaces the resume record). While they do, SIGINT, SIGTERM and SIGHUP
 // remove them before the process ends by the signal (exit code 128 plus the
 // signal number to a shell).
 // What kill -9 or a power cut leaves behind, a later run removes: see
@@ -24,7 +24,7 @@
 
 namespace qz {
 
-inline constexpr int kMostTemporaries = 2;
+inline constexpr int kMostTemporaries = 3;
 
 class TemporaryFile {
  public:

@@ -4,6 +4,7 @@
 // long form, where a name is only a name.
 #include "platform/regular_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -26,16 +27,22 @@ std::time_t SecondsSince1970(const FILETIME& time) {
   return static_cast<std::time_t>((static_cast<std::int64_t>(steps) - kStepsTo1970) / 10000000);
 }
 
+constexpr std::size_t kFirstRead = 64 * 1024;
+
+// Reads until the limit or the end of the file, the buffer doubled as it
+// fills.
 FileHead ReadHead(int fd, std::size_t limit) {
   FileHead head;
   EntryLook look = LookAtHandle(fd);
   if (look.Error != 0) return HeadFailed(FileHeadStatus::kUnreadable, look.Error);
   head.Modified = SecondsSince1970(look.Info.ftLastWriteTime);
-  head.Bytes.resize(limit);
   std::size_t filled = 0;
   while (filled < limit) {
+    if (filled == head.Bytes.size()) {
+      head.Bytes.resize(filled + std::min(limit - filled, std::max(kFirstRead, filled)));
+    }
     DWORD got = 0;
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(limit - filled, 1U << 30));
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(head.Bytes.size() - filled, 1U << 30));
     if (!Sys().ReadFile(HandleOf(fd), head.Bytes.data() + filled, chunk, &got, nullptr)) {
       return HeadFailed(FileHeadStatus::kUnreadable, LastErrno());
     }

@@ -10,13 +10,17 @@
 #include "bulletin/bulletin_recipe.h"
 #include "config/config_error.h"
 #include "config/node_files.h"
+#include "config/protocol_labels.h"
 #include "log/invalid_log_line.h"
 #include "log/log_analysis.h"
 #include "log/resume_record.h"
 #include "platform/dos_file.h"
+#include "platform/local_clock.h"
 #include "platform/temporary_file.h"
 #include "run/run_state.h"
+#include "stats/day_dates.h"
 #include "stats/day_number.h"
+#include "stats/history_file.h"
 #include "stats/stats_file.h"
 #include "text/console_text.h"
 
@@ -87,19 +91,45 @@ void KeepResumeRecord(RunState& run, std::uint32_t loaded, const std::optional<R
   record.Saved = run.Reading == ReadingEnd::kLogEnd ? GoOnEntry(saved, run.Log.End, log) : FindStartEntry(saved);
 }
 
+// The days this run counted, for the history: those that left the table
+// while it read, then the table's, all dated together from the run's date.
+std::vector<HistoryDay> CountedDays(const RunState& run) {
+  std::vector<DayRecord> days = run.Days.DroppedDays;
+  days.insert(days.end(), run.Days.Table.begin(), run.Days.Table.end());
+  const std::vector<std::optional<CalendarDate>> dates = DateDays(days, DateOfLocalTime(LocalTimeNow()));
+  return HistoryDaysOf(days, dates);
+}
+
+// Makes the history's new text ready, on the disk, when the history loaded
+// can be read; a history that cannot be written stops the run with its name.
+std::optional<PreparedReplacement> PrepareHistoryFile(const RunState& run, const DosFileName& name) {
+  std::optional<PreparedReplacement> history;
+  if (!run.History.Readable) return history;
+  const ProtocolLabels labels = MakeProtocolLabels(run.Host.Protocols);
+  StopOnFailure(PrepareHistory(run.History, CountedDays(run), labels, name.View(), history),
+                FatalErrorCode::kSaveDatafile, name.View());
+  return history;
+}
+
 // The record is on the disk before the statistics file is replaced, and has
 // the place for the old image and for the new: whichever a crash leaves, the
-// next run goes on from where it should. The statistics file is made ready
-// first, so that what keeps it from being saved stops the run with its name,
-// the record untouched.
+// next run goes on from where it should. The statistics file and the history
+// are made ready first, so that what keeps either from being saved stops the
+// run with its name, the record untouched. The history is renamed between the
+// record and the statistics file, and that rename is on the disk before the
+// statistics file is replaced: until then the next run counts this run's days
+// again and writes the same lines, and from then on the history holds them.
 void SaveDays(RunState& run) {
   const DosFileName statistics_name = StatsFilePath(run.Host);
   const DosFileName record_name = ResumeFilePath(run.Host);
+  const DosFileName history_name = HistoryFilePath(run.Host);
   std::optional<PreparedReplacement> statistics;
   StopOnFailure(PrepareDayTable(run.Days.Table, statistics_name.View(), statistics), FatalErrorCode::kSaveDatafile,
                 statistics_name.View());
+  std::optional<PreparedReplacement> history = PrepareHistoryFile(run, history_name);
   StopOnFailure(SaveResumeRecord(record_name.View(), run.NextResume), FatalErrorCode::kSaveDatafile,
                 record_name.View());
+  if (history) StopOnFailure(CommitHistory(*history), FatalErrorCode::kSaveDatafile, history_name.View());
   StopOnFailure(CommitDayTable(*statistics), FatalErrorCode::kSaveDatafile, statistics_name.View());
 }
 
@@ -167,7 +197,9 @@ namespace {
 // The run that keeps the node's days: it locks the data directory and the
 // bulletin directory before it reads anything, moves the days it kept on by
 // the log from where the last run stopped, saves them with the record of
-// where this run stopped, and writes the bulletins.
+// where this run stopped and the history of every day, and writes the
+// bulletins. A history that cannot be read is left as it is and stops the
+// run once everything else is written.
 void RunUpdate(RunState& run, std::ostream& out) {
   run.Locks.Add(run.Host.DataDir.View(), DataLockName(run.Host).View());
   run.Locks.Add(run.Host.BulletinDir.View(), kBulletinLockName);
@@ -177,12 +209,15 @@ void RunUpdate(RunState& run, std::ostream& out) {
   StopOnFailure(LoadDayTable(run.Days.Table, statistics_name.View()), FatalErrorCode::kReadDatafile,
                 statistics_name.View());
   StopOnFailure(LoadResumeRecord(record_name.View(), run.Resume), FatalErrorCode::kReadDatafile, record_name.View());
+  const DosFileName history_name = HistoryFilePath(run.Host);
+  LoadHistory(history_name.View(), run.History);
   StartFromKeptDay(run);
   ReadLogForUpdate(run, out);
   MakeBulletinData(run.Days.Table, run.Bulletins);
   out << "Writing output files." << std::endl;
   SaveDays(run);
   WriteBulletins(run);
+  if (!run.History.Readable) throw FatalError(FatalErrorCode::kReadHistory, history_name.View());
 }
 
 // The run with "/SD:": the bulletins of the days from its date, counted in a

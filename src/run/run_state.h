@@ -13,6 +13,7 @@
 #include "platform/directory_lock.h"
 #include "run/command_line.h"
 #include "stats/day_table.h"
+#include "stats/history_file.h"
 
 namespace qz {
 
@@ -26,6 +27,7 @@ struct RunState {
   ReadingEnd Reading = ReadingEnd::kLogEnd;  // how the reading ended
   std::optional<ResumeRecord> Resume;        // the record loaded, when there is a sound one
   ResumeRecord NextResume;                   // the record this run saves, taken from the log it read
+  KeptHistory History;                       // the history loaded, which the save merges the days into
   BulletinData Bulletins;                    // captions, totals and bar lengths for every bulletin
   BulletinPage TextPage;
   FinishedPage PlainPage;  // TextPage finished: markers removed

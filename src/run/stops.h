@@ -1,7 +1,7 @@
 // FatalError: the stops of a run, with their codes and messages. The run
 // throws them itself from what the layers below report: a status of the
 // statistics file's load or save, the resume record's, a bulletin's write,
-// the locks'; a ReadFailure (platform) of a file read after its open; an
+// the locks', a history that cannot be read; a ReadFailure (platform) of a file read after its open; an
 // InvalidLogLine (log) from deep in the read loop. It unwinds to RunProgram,
 // which prints an empty line and the message of its code and ends the process
 // with exit code 1.
@@ -25,6 +25,7 @@ enum class FatalErrorCode {
   kReadDatafile = 36,  // statistics file too short or unreadable
   kReadFile = 37,      // a read error after the open
   kLockDatafile = 38,  // another run held the files too long
+  kReadHistory = 39,   // a history that cannot be read as the tool writes it
 };
 
 using FatalError = Stop<FatalErrorCode>;
@@ -38,7 +39,7 @@ struct FatalMessage {
   bool ShowsUsage = false;
 };
 
-inline constexpr std::array<FatalMessage, 9> kFatalMessages = {{
+inline constexpr std::array<FatalMessage, 10> kFatalMessages = {{
     {FatalErrorCode::kWrongArgumentCount, "", true},
     {FatalErrorCode::kNoBulletins, "No bulletins requested.\n\n", true},
     {FatalErrorCode::kInvalidDate, "Invalid date supplied: "},
@@ -48,6 +49,7 @@ inline constexpr std::array<FatalMessage, 9> kFatalMessages = {{
     {FatalErrorCode::kReadDatafile, "Unable to read datafile: "},
     {FatalErrorCode::kReadFile, "Unable to read file: "},
     {FatalErrorCode::kLockDatafile, "Unable to lock datafile: "},
+    {FatalErrorCode::kReadHistory, "Unable to read history: "},
 }};
 
 static_assert(HoldsEveryCodeInOrder(kFatalMessages));

@@ -23,6 +23,7 @@ void AdvanceDay(std::int32_t line_day, DayState& days) {
   if (d > kLongestStep) d = 1;
   for (; d > 0; --d) {
     days.Table[kSlotCount - 1] = days.CurrentDay;
+    if (days.Table[0].Stamp.View() != kBlankSlotMark) days.DroppedDays.push_back(days.Table[0]);
     ShiftDayTable(days.Table);
     ClearDayRecord(days.CurrentDay, kNoDataMark);
     days.CurrentDayNumber = line_day;

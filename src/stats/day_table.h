@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "stats/day_record.h"
 
@@ -18,6 +19,9 @@ struct DayState {
   DayTable Table;
   DayRecord CurrentDay;               // the day being filled; slot 24 only holds a placeholder meanwhile
   std::int32_t CurrentDayNumber = 0;  // day number of CurrentDay
+  // The days that left slot 1 while the log was read, oldest first, for the
+  // history; a slot that never held a day is none of them.
+  std::vector<DayRecord> DroppedDays;
 };
 
 void ResetDayTable(DayTable& table);
@@ -30,7 +34,8 @@ void ShiftDayTable(DayTable& table);
 // lies on a later day: one
 // step per day, a jump of more than five days taken as one. A line of the same
 // or an earlier day, or without a date, changes nothing. Across New Year,
-// where the day number falls by 364, the line counts as the next year.
+// where the day number falls by 364, the line counts as the next year. Each
+// day that slot 1 drops goes to DroppedDays.
 void AdvanceDay(std::int32_t line_day, DayState& days);
 
 }  // namespace qz

@@ -79,8 +79,7 @@ std::optional<std::vector<HistoryLineSpan>> ScanHistory(std::string_view text);
 // `days` (strictly increasing in date) put in: a day replaces the kept line of
 // its date and the others go in by date; every other kept line stays as it
 // was read. The header has the current labels.
-std::string MergeHistory(std::span<const HistoryLineSpan> kept, std::span<const HistoryDay> days,
-                         HistoryLabels labels);
+std::string MergeHistory(std::span<const HistoryLineSpan> kept, std::span<const HistoryDay> days, HistoryLabels labels);
 
 // The history days of table days and their dates from DateDays: a day
 // without a date (a slot never filled) gives none.

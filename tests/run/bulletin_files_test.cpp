@@ -209,7 +209,7 @@ TEST(BulletinFiles, SampleLogGivesAllFourBulletinsByteForByte) {
   ExpectBulletin(host, "4", SampleSpeedBulletin());
   EXPECT_EQ(host.List(),
             (std::vector<std::string>{"1", "1.CBS", "2", "2.CBS", "3", "3.CBS", "4", "4.CBS", "QZ.CNF", "QZ.LOG",
-                                      "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"}));
+                                      "QZLOGDTA.1", "QZLOGHIS.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"}));
 }
 
 TEST(BulletinFiles, OnlyTheRequestedBulletinsAreWritten) {
@@ -218,8 +218,8 @@ TEST(BulletinFiles, OnlyTheRequestedBulletinsAreWritten) {
   RunResult run = RunInHost(host, {"/s:SPEED"});
   EXPECT_EQ(run.ExitCode, 0);
   ExpectBulletin(host, "SPEED", SampleSpeedBulletin());
-  EXPECT_EQ(host.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
-                                                   "QZLOGPOS.1", "SPEED", "SPEED.CBS"}));
+  EXPECT_EQ(host.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGHIS.1", "QZLOGLCK.1",
+                                                   "QZLOGLCK.BUL", "QZLOGPOS.1", "SPEED", "SPEED.CBS"}));
 }
 
 TEST(BulletinFiles, ClearScreenPrefixes) {
@@ -365,7 +365,8 @@ TEST(BulletinFiles, MissingBulletinDirStopsTheRunAfterTheStatisticsFileIsSaved) 
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to write file: NOWHERE\\1\n");
   EXPECT_EQ(host.Read("QZLOGDTA.1").size(), 4608u);
-  EXPECT_EQ(host.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGPOS.1"}));
+  EXPECT_EQ(host.List(),
+            (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGHIS.1", "QZLOGLCK.1", "QZLOGPOS.1"}));
 }
 
 TEST(BulletinFiles, FailedAnsiFileKeepsEarlierFilesAndWritesNoLaterOnes) {

@@ -352,17 +352,17 @@ TEST_F(CommandLineRun, UnsetStartDateIsNoStartDate) {
   RunResult run = Run({"/S:5", "/sd:unset"});
   EXPECT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1",
-                                                    "QZLOGLCK.BUL", "QZLOGPOS.1"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"5", "5.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGHIS.1",
+                                                    "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"}));
 }
 
 TEST_F(CommandLineRun, BulletinNumbersNameTheBulletinFiles) {
   RunResult run = Run({"/u:7", "/p:abc", "/D:1234567", "/s:x.y.z.w", "/U:8"});
   EXPECT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(host_.List(),
-            (std::vector<std::string>{"12345", "12345.CBS", "8", "8.CBS", "ABC", "ABC.CBS", "QZ.CNF", "QZ.LOG",
-                                      "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1", "X.Y.Z", "X.Y.Z.CBS"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"12345", "12345.CBS", "8", "8.CBS", "ABC", "ABC.CBS", "QZ.CNF",
+                                                    "QZ.LOG", "QZLOGDTA.1", "QZLOGHIS.1", "QZLOGLCK.1", "QZLOGLCK.BUL",
+                                                    "QZLOGPOS.1", "X.Y.Z", "X.Y.Z.CBS"}));
 }
 
 // An empty number names the bulletin directory itself, which no file can replace.
@@ -370,8 +370,8 @@ TEST_F(CommandLineRun, EmptyBulletinNumberIsRequestedAndCannotBeWritten) {
   RunResult run = Run({"/U:"});
   EXPECT_EQ(run.Output, std::string(kCompleteRunOutput) + "\nUnable to write file: " + Capitals(host_.Path()) + "\\\n");
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(host_.List(),
-            (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGHIS.1", "QZLOGLCK.1",
+                                                    "QZLOGLCK.BUL", "QZLOGPOS.1"}));
 }
 
 // The bulletin files of a run with these switches, plain and ANSI.

@@ -126,8 +126,8 @@ TEST(ConfigurationQzpath, QzpathInEveryFormReachesTheHostDirectory) {
     RunResult run = RunTool({"/S:9"}, environment, root.Path());
     EXPECT_EQ(run.Output, kCompleteRunOutput) << environment.at("QZPATH");
     EXPECT_EQ(run.ExitCode, 0) << environment.at("QZPATH");
-    EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1",
-                                                          "QZLOGLCK.BUL", "QZLOGPOS.1"}))
+    EXPECT_EQ(root.List("bbs"), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGHIS.1",
+                                                          "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"}))
         << environment.at("QZPATH");
   }
 }
@@ -277,8 +277,8 @@ TEST_F(ConfigurationRun, PathSettingsDecideWhereTheRunReadsAndWrites) {
   EXPECT_EQ(run.Output, kCompleteRunOutput);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(host_.List("Bull"), (std::vector<std::string>{"3", "3.CBS", "QZLOGLCK.BUL"}));
-  EXPECT_EQ(host_.List("Data "),
-            (std::vector<std::string>{"QZLOGDTA.ab", "QZLOGLCK.ab", "QZLOGPOS.ab"}));  // NodeId keeps its case
+  EXPECT_EQ(host_.List("Data "), (std::vector<std::string>{"QZLOGDTA.ab", "QZLOGHIS.ab", "QZLOGLCK.ab",
+                                                           "QZLOGPOS.ab"}));  // NodeId keeps its case
   EXPECT_EQ(host_.List(), (std::vector<std::string>{"Bull", "Data ", "Logs", "QZ.CNF", "QZ.LOG"}));
 }
 

@@ -59,6 +59,7 @@ const std::vector<std::string> kAddedForRunThree = {
 };
 
 const char* const kRecord = "DATA/QZLOGPOS.1";
+const char* const kHistory = "DATA/QZLOGHIS.1";
 const std::string kTemporary = "<temporary>";
 
 // A host in LOGS, DATA and BULL after run 1, with the log grown for run 2.
@@ -183,6 +184,9 @@ struct FaultPoint {
   // The run may instead get past the fault (a second look at a file that
   // failed once) and end as the reference's run 2, every file alike.
   bool MayGoOn = false;
+  // The history could not be read: the run writes every other file as the
+  // reference's run 2 did and leaves the history as it was.
+  bool HistoryLeft = false;
 
   std::string Injection() const {
     return "inject=" + Call + ":" + Fault + ":when=" + std::to_string(Occurrence) + (Lasting ? "+" : "");
@@ -343,12 +347,23 @@ std::vector<FaultPoint> KeptFileOpenErrorPoints(const Reference& reference) {
 }
 
 // An I/O error at each read of the log, the statistics file and the record,
-// and at each opening of the log: the run stops with nothing written.
+// and at each opening of the log: the run stops with nothing written. One at
+// the opening or a read of the history: the run writes everything else and
+// then stops, the history left as it was.
 std::vector<FaultPoint> InputErrorPoints(const Reference& reference) {
   std::vector<FaultPoint> points = KeptFileOpenErrorPoints(reference);
   for (std::size_t i = 0; i < reference.Calls.size(); ++i) {
     FaultPoint point = PointAt(reference, i, "error=EIO");
     std::string line;
+    const bool history_open = Opens(reference.Calls[i]) && i < SavesBegin(reference);
+    if ((Reads(reference.Calls[i]) || history_open) && point.Subject == kHistory) {
+      point.Output = Output("\nUnable to read history: " + DosName(kHistory) + "\n");
+      point.ExitCode = 1;
+      point.HistoryLeft = true;
+      point.MayGoOn = history_open;  // a look that failed once, as for the statistics file
+      points.push_back(point);
+      continue;
+    }
     if (Reads(reference.Calls[i]) && point.Subject == "LOGS/QZ.LOG") {
       line = "Unable to read file: ";
       point.ExitCode = 1;
@@ -421,7 +436,9 @@ std::string ErrorRunProblem(const FaultPoint& point, const RunResult& run, const
     return changed.empty() ? "" : "left " + Joined(changed);
   }
   if (run.Output != point.Output || run.ExitCode != point.ExitCode) return Ending(run);
-  std::vector<std::string> changed = Differences(ReplacedBefore(reference, point.Index), after);
+  Snapshot expected = ReplacedBefore(reference, point.HistoryLeft ? reference.Calls.size() : point.Index);
+  if (point.HistoryLeft) expected[kHistory] = reference.Before.at(kHistory);
+  std::vector<std::string> changed = Differences(expected, after);
   return changed.empty() ? "" : "left " + Joined(changed);
 }
 
@@ -559,8 +576,9 @@ std::size_t RenameTo(const Reference& reference, const std::string& file, std::s
 }
 
 // Each file's data is on the disk before its name, the record's name before
-// the statistics file's, and the bulletins' names once they are all in
-// place; so whatever a power cut leaves fits together. And the run opens
+// the history's and the history's before the statistics file's, and the
+// bulletins' names once they are all in place; so whatever a power cut
+// leaves fits together. And the run opens
 // the log once, so that what the record says of the log is of the file read.
 TEST(CrashWindow, EachFileIsOnTheDiskBeforeItsNameAndTheRecordBeforeTheStatisticsFile) {
   if (!StraceAvailable()) GTEST_SKIP() << "needs strace to see the system calls";
@@ -583,10 +601,16 @@ TEST(CrashWindow, EachFileIsOnTheDiskBeforeItsNameAndTheRecordBeforeTheStatistic
   }
   std::string ignored;
   std::size_t record = RenameTo(reference, kRecord, ignored);
+  std::size_t history = RenameTo(reference, kHistory, ignored);
   std::size_t stats = RenameTo(reference, "DATA/QZLOGDTA.1", ignored);
-  if (record == end || stats == end) broken.push_back("the record or the statistics file not replaced");
-  if (Find(reference, Syncs, "DATA", record) >= stats) {
-    broken.push_back("the statistics file replaced before the record's name was synced");
+  if (record == end || history == end || stats == end) {
+    broken.push_back("the record, the history or the statistics file not replaced");
+  }
+  if (Find(reference, Syncs, "DATA", record) >= history) {
+    broken.push_back("the history replaced before the record's name was synced");
+  }
+  if (Find(reference, Syncs, "DATA", history) >= stats) {
+    broken.push_back("the statistics file replaced before the history's name was synced");
   }
   if (Find(reference, Syncs, "DATA", stats) == end) broken.push_back("DATA not synced at the end");
   std::size_t bulletins_synced = Find(reference, Syncs, "BULL");

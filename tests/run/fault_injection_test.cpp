@@ -48,9 +48,10 @@ TEST(FaultInjectionReference, TheSecondRunWouldRewriteTheStatisticsFileAndEveryB
   host.RunFirstAndGrowLog();
   Snapshot before = TakeSnapshot(host.Host());
   std::vector<std::string> changed = Differences(before, ReferenceAfterSecondRun());
-  EXPECT_EQ(changed, (std::vector<std::string>{"changed BULL/3", "changed BULL/3.CBS", "changed BULL/5",
-                                               "changed BULL/5.CBS", "changed BULL/7", "changed BULL/7.CBS",
-                                               "changed DATA/QZLOGDTA.1", "changed DATA/QZLOGPOS.1"}));
+  EXPECT_EQ(changed,
+            (std::vector<std::string>{"changed BULL/3", "changed BULL/3.CBS", "changed BULL/5", "changed BULL/5.CBS",
+                                      "changed BULL/7", "changed BULL/7.CBS", "changed DATA/QZLOGDTA.1",
+                                      "changed DATA/QZLOGHIS.1", "changed DATA/QZLOGPOS.1"}));
 }
 
 // A fault set up on the prepared host after its good run, and what must follow.
@@ -144,21 +145,36 @@ TEST(FaultInjection, FullDiskWhileTheStatisticsFileIsWritten) {
   EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
 }
 
-// Room for the new statistics file beside the old, but not for the record
-// too: the record must be saved before the statistics file is replaced, so
-// the run stops at the record with nothing replaced.
-TEST(FaultInjection, FullDiskWhileTheRecordIsWritten) {
-  PreparedHost host(User::kRoot, {"DATA"});
-  std::string why;
-  if (!host.Ready(why)) GTEST_SKIP() << why;
-  host.RunFirstAndGrowLog();
-  host.Disk(0).Fill();
-  host.Disk(0).Free(8192);  // the two pages of 4608 bytes
-  Snapshot before = TakeSnapshot(host.Host());
-  RunResult run = host.Run(kBulletins);
-  EXPECT_EQ(run.Output, kCannotSaveRecord);
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+// Room for the new statistics file beside the old, but not for the history
+// or the record too: both must be on the disk before the statistics file is
+// replaced, so the run stops at the first that does not fit with nothing
+// replaced.
+TEST(FaultInjection, FullDiskWhileTheHistoryOrTheRecordIsWritten) {
+  struct Case {
+    const char* Name;
+    off_t Free;
+    const std::string* Output;
+  };
+  const std::string cannot_save_history = Output("\nUnable to save datafile: DATA\\QZLOGHIS.1\n");
+  const Case cases[] = {
+      {"the two pages of 4608 bytes: the history does not fit", 8192, &cannot_save_history},
+      {"and the history's page: the record does not fit", 12288, &kCannotSaveRecord},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PreparedHost host(User::kRoot, {"DATA"});
+    std::string why;
+    if (!host.Ready(why)) GTEST_SKIP() << why;
+    host.RunFirstAndGrowLog();
+    ASSERT_LT(host.Host().Read("DATA/QZLOGHIS.1").size(), 4096U);
+    host.Disk(0).Fill();
+    host.Disk(0).Free(c.Free);
+    Snapshot before = TakeSnapshot(host.Host());
+    RunResult run = host.Run(kBulletins);
+    EXPECT_EQ(run.Output, *c.Output);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Differences(before, TakeSnapshot(host.Host())), std::vector<std::string>{});
+  }
 }
 
 TEST(FaultInjection, FullDiskWhileABulletinIsWritten) {
@@ -301,12 +317,12 @@ TEST(FaultInjection, LogThatGrowsWhileItIsReadGivesTheRunOfTheLogAsFarAsItWasRea
   for (int i = 0; i < read_chunks; ++i) prefix += AppendedChunk(i);
   reference.Write("QZ.LOG", prefix);
   ASSERT_EQ(RunInHost(reference, {"/U:3", "/D:5", "/P:6", "/S:7"}).Output, kCompleteRunOutput);
-  for (const char* name : {"QZLOGDTA.1", "3", "3.CBS", "5", "5.CBS", "6", "6.CBS", "7", "7.CBS"}) {
+  for (const char* name : {"QZLOGDTA.1", "QZLOGHIS.1", "3", "3.CBS", "5", "5.CBS", "6", "6.CBS", "7", "7.CBS"}) {
     EXPECT_EQ(host.Read(name), reference.Read(name)) << name;
   }
-  std::vector<std::string> expected_names = {
-      "3",     "3.CBS",  "5",      "5.CBS",      "6",          "6.CBS",        "7",
-      "7.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"};
+  std::vector<std::string> expected_names = {"3",          "3.CBS",      "5",          "5.CBS",        "6",
+                                             "6.CBS",      "7",          "7.CBS",      "QZ.CNF",       "QZ.LOG",
+                                             "QZLOGDTA.1", "QZLOGHIS.1", "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"};
   EXPECT_EQ(host.List(), expected_names);
 }
 

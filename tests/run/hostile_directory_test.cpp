@@ -52,7 +52,7 @@ const std::string kCannotWrite3 = Output("\nUnable to write file: BULL\\3\n");
 const std::string kCannotWrite3Cbs = Output("\nUnable to write file: BULL\\3.CBS\n");
 const std::string kCannotReadDatafile = "QZLOG Analyser v4.11\n\nUnable to read datafile: DATA\\QZLOGDTA.1\n";
 const std::vector<std::string> kNothing = {};
-const std::vector<std::string> kStatsAnd3Plain = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3"};
+const std::vector<std::string> kStatsAnd3Plain = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "DATA/QZLOGHIS.1", "BULL/3"};
 
 // The command line of a root run in the host, for runs started in the background.
 std::vector<std::string> ToolCommand(const std::vector<std::string>& arguments) {
@@ -202,7 +202,8 @@ TEST(HostileDirectory, ALinkOfTheRunningUserOrOfRootIsFollowed) {
     const Snapshot& reference = ReferenceAfterSecondRun();
     expected["KEEP/QZLOGDTA.1"] = reference.at("DATA/QZLOGDTA.1");
     expected["KEEP/3"] = reference.at("BULL/3");
-    for (const char* name : {"DATA/QZLOGPOS.1", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
+    for (const char* name :
+         {"DATA/QZLOGPOS.1", "DATA/QZLOGHIS.1", "BULL/3.CBS", "BULL/5", "BULL/5.CBS", "BULL/7", "BULL/7.CBS"}) {
       expected[name] = reference.at(name);
     }
     EXPECT_EQ(Differences(expected, TakeSnapshot(host.Host())), std::vector<std::string>{});
@@ -233,8 +234,9 @@ mode_t ModeOf(const std::string& path) {
 }
 
 // Every file the run after the good one replaces.
-const std::vector<std::string> kReplacedFiles = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS",
-                                                 "BULL/5",          "BULL/5.CBS",      "BULL/7", "BULL/7.CBS"};
+const std::vector<std::string> kReplacedFiles = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "DATA/QZLOGHIS.1",
+                                                 "BULL/3",          "BULL/3.CBS",      "BULL/5",
+                                                 "BULL/5.CBS",      "BULL/7",          "BULL/7.CBS"};
 
 // Gives every file the next run replaces to `owner`, writable by its group.
 void GiveReplacedFiles(const TempDir& host, Owner owner) {

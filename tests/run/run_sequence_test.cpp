@@ -184,8 +184,8 @@ TEST_F(RunSequence, AFirstRunReadsTheWholeLogIntoAResetTable) {
   Run();
   EXPECT_TRUE(HoldsTable(Stats(), Newest({Day(" 1-03 23:51").Call(k2400, 10), Day(" 1-04  0:10").Call(k14400, 23),
                                           Day(kNoData), Day(" 1-06  9:30").Call(k9600, 9)})));
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGLCK.1",
-                                                    "QZLOGLCK.BUL", "QZLOGPOS.1"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.1", "QZLOGHIS.1",
+                                                    "QZLOGLCK.1", "QZLOGLCK.BUL", "QZLOGPOS.1"}));
 }
 
 TEST_F(RunSequence, TheStatisticsFileIsNamedByTheNodeIdAsWritten) {
@@ -195,8 +195,8 @@ TEST_F(RunSequence, TheStatisticsFileIsNamedByTheNodeIdAsWritten) {
   WriteLog(log);
   Run();
   EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
-  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.ab", "QZLOGLCK.BUL",
-                                                    "QZLOGLCK.ab", "QZLOGPOS.ab"}));
+  EXPECT_EQ(host_.List(), (std::vector<std::string>{"9", "9.CBS", "QZ.CNF", "QZ.LOG", "QZLOGDTA.ab", "QZLOGHIS.ab",
+                                                    "QZLOGLCK.BUL", "QZLOGLCK.ab", "QZLOGPOS.ab"}));
   Run();  // found again by the next run
   EXPECT_TRUE(HoldsTable(host_.Read("QZLOGDTA.ab"), Newest({Day(AfterCall(1, 5, 10)).Call(k2400, 10)})));
 }

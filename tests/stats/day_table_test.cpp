@@ -133,6 +133,22 @@ TEST(AdvanceDay, TwentyFourStepsPushEveryEarlierDayOut) {
   EXPECT_EQ(days.CurrentDayNumber, kJan1 + 25);
 }
 
+// Every day that leaves slot 1 is kept for the history, oldest first, with
+// its counters; a slot that never held a day leaves none.
+TEST(AdvanceDay, KeepsTheDaysThatLeaveTheTable) {
+  DayState days = LabelledState(kJan1);
+  days.Table[1] = Labelled(std::string(kBlankSlotMark), 2);
+  AdvanceDay(kJan1 + 3, days);
+  ASSERT_EQ(days.DroppedDays.size(), 2U);
+  EXPECT_TRUE(SameRecord(days.DroppedDays[0], Labelled("S01", 1)));
+  EXPECT_TRUE(SameRecord(days.DroppedDays[1], Labelled("S03", 3)));
+  AdvanceDay(kJan1 + 100, days);  // a jump: one step
+  ASSERT_EQ(days.DroppedDays.size(), 3U);
+  EXPECT_TRUE(SameRecord(days.DroppedDays[2], Labelled("S04", 4)));
+  AdvanceDay(kJan1 + 100, days);  // the same day: nothing leaves
+  EXPECT_EQ(days.DroppedDays.size(), 3U);
+}
+
 TEST(AdvanceDay, TakesTheTurnOfTheYearAsTheNextDay) {
   DayState days = LabelledState(kDec31);
   AdvanceDay(kJan1, days);  // the day number falls by 364

@@ -163,9 +163,10 @@ inline Snapshot Expected(const Snapshot& before, const std::vector<std::string>&
   return expected;
 }
 
-inline const std::vector<std::string> kStats = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1"};
-inline const std::vector<std::string> kStatsAnd3 = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS"};
-inline const std::vector<std::string> kStatsAnd3And5 = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS",
-                                                        "BULL/5"};
+inline const std::vector<std::string> kStats = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "DATA/QZLOGHIS.1"};
+inline const std::vector<std::string> kStatsAnd3 = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "DATA/QZLOGHIS.1", "BULL/3",
+                                                    "BULL/3.CBS"};
+inline const std::vector<std::string> kStatsAnd3And5 = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "DATA/QZLOGHIS.1",
+                                                        "BULL/3",          "BULL/3.CBS",      "BULL/5"};
 
 }  // namespace qz::testing
