@@ -13,7 +13,10 @@
 # Last, the median time of a later run after one call was appended to the log
 # (the resume record of the run before in place), the case of a run after
 # every call: its time depends on what the log gained, not on its size. The
-# appended calls are cut off the log again at the end.
+# appended calls are cut off the log again at the end. The same run is timed
+# in pairs with a history of ten years (3,650 busy days, made by
+# bench/make_bench_history.cpp) and without a history file, and the median
+# of the pairs' ratios reported.
 #
 #   scripts/bench.sh [size-MB]        RUNS=n scripts/bench.sh   (default 7 runs)
 source "$(dirname "$0")/common.sh"
@@ -65,7 +68,7 @@ time_references() {
 cat "$log" >/dev/null  # into the page cache, as for every run after it
 tool_times=() rss=() wc_times=() cat_times=() first_wc=() first_cat=() later_wc=() later_cat=()
 for ((i = 1; i <= runs; i++)); do
-  rm -f "$host"/QZLOGDTA.* "$host"/QZLOGPOS.* "$host"/[1-4] "$host"/[1-4].CBS
+  rm -f "$host"/QZLOGDTA.* "$host"/QZLOGPOS.* "$host"/QZLOGHIS.* "$host"/[1-4] "$host"/[1-4].CBS
   start=$(now)
   QZPATH="$host" /usr/bin/time -v -o "$build/time.txt" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"
   end=$(now)
@@ -106,12 +109,35 @@ for ((i = 1; i <= runs; i++)); do
   end=$(now)
   grown_times+=("$(seconds "$start" "$end")")
 done
+# The same run after one call, in pairs: with a history of ten years, then
+# without a history file.
+QZPATH="$host" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"
+"$build/qz_make_bench_history" "$host/QZLOGHIS.1" 3650
+cp "$host/QZLOGHIS.1" "$build/history-10y"
+history_times=() history_ratios=()
+for ((i = 1; i <= runs; i++)); do
+  printf '%s ANSWER 9600\r\n%s   PASSWORD OK\r\n%s DISCONNECT\r\n' "$stamp" "$stamp" "$stamp" >>"$log"
+  cp "$build/history-10y" "$host/QZLOGHIS.1"
+  start=$(now)
+  QZPATH="$host" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"
+  end=$(now)
+  with=$(seconds "$start" "$end")
+  printf '%s ANSWER 9600\r\n%s   PASSWORD OK\r\n%s DISCONNECT\r\n' "$stamp" "$stamp" "$stamp" >>"$log"
+  rm -f "$host/QZLOGHIS.1"
+  start=$(now)
+  QZPATH="$host" "$build/qzlogans" /U:1 /D:2 /P:3 /S:4 >"$build/console.txt"
+  end=$(now)
+  history_times+=("$with")
+  history_ratios+=("$(ratio "$with" "$(seconds "$start" "$end")")")
+done
 truncate -s "$bytes" "$log"
 trap - EXIT
 
 tool=$(printf '%s\n' "${tool_times[@]}" | median)
 grown=$(printf '%s\n' "${grown_times[@]}" | median)
 later=$(printf '%s\n' "${later_times[@]}" | median)
+history=$(printf '%s\n' "${history_times[@]}" | median)
+history_ratio=$(printf '%s\n' "${history_ratios[@]}" | median)
 peak=$(printf '%s\n' "${rss[@]}" | sort -g | tail -n 1)
 wc_median=$(printf '%s\n' "${wc_times[@]}" | median)
 cat_median=$(printf '%s\n' "${cat_times[@]}" | median)
@@ -120,10 +146,11 @@ lines=$(wc -l <"$log")
 echo "Log: $log"
 echo "     $bytes bytes, $lines lines"
 echo "Runs: $runs (first run each time: no statistics file, all four bulletins)"
-awk -v b="$bytes" -v t="$tool" -v l="$later" -v g="$grown" -v p="$peak" -v w="$wc_median" -v c="$cat_median" 'BEGIN {
+awk -v b="$bytes" -v t="$tool" -v l="$later" -v g="$grown" -v h="$history" -v p="$peak" -v w="$wc_median" -v c="$cat_median" 'BEGIN {
   printf "qzlogans:            median %.3f s   %7.1f MB/s   peak RSS %d KiB\n", t, b / 1e6 / t, p
   printf "qzlogans, later run: median %.3f s   %7.1f MB/s   (no resume record)\n", l, b / 1e6 / l
   printf "qzlogans, later run: median %.3f s                 (one call appended)\n", g
+  printf "qzlogans, later run: median %.3f s                 (one call, ten-year history)\n", h
   printf "wc -l:               median %.3f s   %7.1f MB/s\n", w, b / 1e6 / w
   printf "cat file >/dev/null: median %.3f s   %7.1f MB/s\n", c, b / 1e6 / c
 }'
@@ -132,3 +159,4 @@ printf 'first run to wc -l: %.2f   to cat: %.2f\n' \
   "$(printf '%s\n' "${first_wc[@]}" | median)" "$(printf '%s\n' "${first_cat[@]}" | median)"
 printf 'later run to wc -l: %.2f   to cat: %.2f\n' \
   "$(printf '%s\n' "${later_wc[@]}" | median)" "$(printf '%s\n' "${later_cat[@]}" | median)"
+printf 'later run after one call, ten-year history to none: %.2f\n' "$history_ratio"

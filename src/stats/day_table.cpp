@@ -7,6 +7,12 @@ namespace {
 
 constexpr std::int32_t kLongestStep = 5;
 
+// Kept out of line, so that the read loop, into which AdvanceDay may be
+// inlined, carries none of the vector's code.
+[[gnu::noinline]] void KeepDroppedDay(DayState& days) {
+  if (days.Table[0].Stamp.View() != kBlankSlotMark) days.DroppedDays.push_back(days.Table[0]);
+}
+
 }  // namespace
 
 void ResetDayTable(DayTable& table) {
@@ -23,7 +29,7 @@ void AdvanceDay(std::int32_t line_day, DayState& days) {
   if (d > kLongestStep) d = 1;
   for (; d > 0; --d) {
     days.Table[kSlotCount - 1] = days.CurrentDay;
-    if (days.Table[0].Stamp.View() != kBlankSlotMark) days.DroppedDays.push_back(days.Table[0]);
+    KeepDroppedDay(days);
     ShiftDayTable(days.Table);
     ClearDayRecord(days.CurrentDay, kNoDataMark);
     days.CurrentDayNumber = line_day;

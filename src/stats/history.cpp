@@ -12,6 +12,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kSentPrefix = "sent_";
 constexpr std::string_view kReceivedPrefix = "received_";
 constexpr std::size_t kDateSize = 10;  // YYYY-MM-DD
+// The date, then 90 counters of at most 7 characters with their commas, CR LF.
+constexpr std::size_t kLongestLine = kDateSize + 7 * (kHistoryFieldCount - 1) + 2;
 
 // The header's fixed names: the date, the hours and the speeds.
 std::vector<std::string> FixedHeaderNames() {
@@ -179,6 +181,9 @@ std::string HistoryText(std::span<const HistoryDay> days, HistoryLabels labels) 
 std::string MergeHistory(std::span<const HistoryLineSpan> kept, std::span<const HistoryDay> days,
                          HistoryLabels labels) {
   std::string text = HistoryHeader(labels);
+  std::size_t size = text.size() + days.size() * kLongestLine;
+  for (const HistoryLineSpan& line : kept) size += line.Bytes.size();
+  text.reserve(size);  // one allocation for a history of any length
   std::size_t k = 0;
   for (const HistoryDay& day : days) {
     for (; k < kept.size() && kept[k].Date < day.Date; ++k) text.append(kept[k].Bytes);

@@ -89,10 +89,10 @@ std::string WhyNoFakeTime() {
   return "";
 }
 
-#define SKIP_WITHOUT_FAKETIME()                 \
-  do {                                          \
+#define SKIP_WITHOUT_FAKETIME()                     \
+  do {                                              \
     static const std::string why = WhyNoFakeTime(); \
-    if (!why.empty()) GTEST_SKIP() << why;      \
+    if (!why.empty()) GTEST_SKIP() << why;          \
   } while (false)
 
 TEST(HistoryFile, DaysAcrossNewYearAreDatedFromTheRunsDateAndRewrittenInPlace) {
@@ -109,8 +109,8 @@ TEST(HistoryFile, DaysAcrossNewYearAreDatedFromTheRunsDateAndRewrittenInPlace) {
   // 1 January passed without a line: a day of zeros.
   const std::string dec30 = Line("2026-12-30", {{kHour10, 1}, {kSpeed2400, 1}});
   const std::string dec31 = Line("2026-12-31", {{kHour22, 1}, {kSpeed14400, 1}, {kZmodemSent, 3}});
-  EXPECT_EQ(host.Read("QZLOGHIS.1"), kHeader + dec30 + dec31 + Line("2027-01-01") +
-                                         Line("2027-01-02", {{kHour10, 1}, {kSpeed2400, 1}}));
+  EXPECT_EQ(host.Read("QZLOGHIS.1"),
+            kHeader + dec30 + dec31 + Line("2027-01-01") + Line("2027-01-02", {{kHour10, 1}, {kSpeed2400, 1}}));
 
   // A later run after one more call on 2 January, days later: the day's line
   // is replaced, every other stays, nothing is counted twice.
@@ -160,8 +160,8 @@ TEST(HistoryFile, AFirstRunOverALongLogGivesEveryDay) {
 // ---------------------------------------------------------------------------
 // Histories that cannot be read, and one that cannot be written
 
-const std::vector<std::string> kAllButTheHistory = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3",     "BULL/3.CBS",
-                                                    "BULL/5",          "BULL/5.CBS",      "BULL/7",     "BULL/7.CBS"};
+const std::vector<std::string> kAllButTheHistory = {"DATA/QZLOGDTA.1", "DATA/QZLOGPOS.1", "BULL/3", "BULL/3.CBS",
+                                                    "BULL/5",          "BULL/5.CBS",      "BULL/7", "BULL/7.CBS"};
 const std::vector<std::string> kNothingWritten = {};
 const std::string kCannotRead = Output("\nUnable to read history: DATA\\QZLOGHIS.1\n");
 const std::string kCannotSave = Output("\nUnable to save datafile: DATA\\QZLOGHIS.1\n");
