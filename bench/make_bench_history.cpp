@@ -15,7 +15,8 @@ namespace {
 qz::HistoryDay BusyDay(std::int64_t serial, std::size_t n) {
   qz::HistoryDay day;
   day.Date = qz::DateOfSerial(serial);
-  for (std::size_t h = 0; h < day.CallsByHour.size(); ++h) day.CallsByHour[h] = static_cast<std::int16_t>(40 + (n + h) % 160);
+  for (std::size_t h = 0; h < day.CallsByHour.size(); ++h)
+    day.CallsByHour[h] = static_cast<std::int16_t>(40 + (n + h) % 160);
   for (std::size_t s = 0; s < day.ConnectsBySpeed.size(); ++s) {
     day.ConnectsBySpeed[s] = static_cast<std::int16_t>(100 + (n * 7 + s) % 900);
   }
