@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "support/file_identity.h"
 #include "support/host_fixture.h"
+#include "support/posix_only.h"
 #include "support/scoped_environment.h"
 
 namespace qz {
 namespace {
 
 using testing::DosForm;
+using testing::kPosixSystem;
 using testing::ScopedEnvironment;
 using testing::ScopedWorkingDirectory;
 using testing::TempDir;
@@ -47,11 +50,13 @@ class DosFileLayer : public ::testing::Test {
 
 TEST_F(DosFileLayer, BothSeparatorsAndDoubledSeparatorsReachTheFile) {
   const std::string root = DosForm(host_.Path());
-  for (const std::string& path : {root + "\\BBS\\DATA\\NODE.CNF", root + "/BBS/DATA/NODE.CNF",
-                                  root + "\\BBS/DATA\\NODE.CNF", root + "\\\\BBS\\\\\\DATA//NODE.CNF",
-                                  "\\" + root + "\\BBS\\DATA\\NODE.CNF", root + "\\BBS\\DATA\\NODE.CNF\\"}) {
-    EXPECT_EQ(ReadThrough(path), "node") << path;
-  }
+  std::vector<std::string> paths = {root + "\\BBS\\DATA\\NODE.CNF", root + "/BBS/DATA/NODE.CNF",
+                                    root + "\\BBS/DATA\\NODE.CNF", root + "\\\\BBS\\\\\\DATA//NODE.CNF",
+                                    root + "\\BBS\\DATA\\NODE.CNF\\"};
+  // A separator doubled before the root, where the root is "/" (on
+  // Windows the root is a drive, before which nothing stands).
+  if (kPosixSystem) paths.push_back("\\" + root + "\\BBS\\DATA\\NODE.CNF");
+  for (const std::string& path : paths) EXPECT_EQ(ReadThrough(path), "node") << path;
 }
 
 TEST_F(DosFileLayer, AbsolutePathStartsAtTheRootAndHostPathsInCapitalsWork) {
@@ -96,17 +101,21 @@ TEST_F(DosFileLayer, DriveWithoutItsVariableCannotBeOpenedOrCreated) {
   EXPECT_EQ(ReadThrough("Q:\\QZ.LOG"), std::nullopt);
   EXPECT_FALSE(ReplaceDosFile("Q:\\NEW.TXT", "x", ReplaceSync::kFileOnly).Ok());
 
-  // The variable is named with the letter in capitals only.
-  environment_.Set("QZ_DRIVE_q", host_.PathOf("Bbs"));
-  EXPECT_EQ(ReadThrough("q:\\QZ.LOG"), std::nullopt);
-  EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"Data", "QZ.LOG"}));
-
   // A drive never falls back to the working directory.
   ScopedWorkingDirectory in_bbs(host_.PathOf("Bbs"));
   EXPECT_EQ(ReadThrough("Q:QZ.LOG"), std::nullopt);
 }
 
+TEST_F(DosFileLayer, TheDrivesVariableIsNamedWithTheLetterInCapitalsOnly) {
+  QZ_SKIP_ON_WINDOWS("needs environment variables whose names differ by case only, which Windows takes as one");
+  environment_.Unset("QZ_DRIVE_Q");
+  environment_.Set("QZ_DRIVE_q", host_.PathOf("Bbs"));
+  EXPECT_EQ(ReadThrough("q:\\QZ.LOG"), std::nullopt);
+  EXPECT_EQ(host_.List("Bbs"), (std::vector<std::string>{"Data", "QZ.LOG"}));
+}
+
 TEST_F(DosFileLayer, ExactNameWinsOverCaseVariants) {
+  QZ_SKIP_ON_WINDOWS("needs names that differ by case only to be different files, which Windows takes as one");
   host_.Write("Case/FILE.TXT", "upper");
   host_.Write("Case/File.txt", "mixed");
   host_.Write("Case/file.txt", "lower");
@@ -120,6 +129,7 @@ TEST_F(DosFileLayer, ExactNameWinsOverCaseVariants) {
 }
 
 TEST_F(DosFileLayer, WithoutExactNameTheFirstVariantInByteOrderWins) {
+  QZ_SKIP_ON_WINDOWS("needs names that differ by case only to be different files, which Windows takes as one");
   host_.Write("Tie/filE.txt", "second");
   host_.Write("Tie/fILE.TXT", "first");  // "I" 73 sorts before "i" 105
   host_.Write("Tie/fiLe.Txt", "third");
@@ -133,6 +143,9 @@ TEST_F(DosFileLayer, WithoutExactNameTheFirstVariantInByteOrderWins) {
 }
 
 TEST_F(DosFileLayer, OnlyAsciiLettersCompareCaseBlind) {
+  QZ_SKIP_ON_WINDOWS(
+      "needs names compared by the tool, byte for byte past the ASCII letters; on Windows the file "
+      "system compares them with its own case rules");
   host_.Write("Cp/\x84LTER.TXT", "a umlaut");  // code page 437 small a umlaut
   EXPECT_EQ(ReadThrough(Dos("Cp") + "\\\x84LTER.TXT"), "a umlaut");
   EXPECT_EQ(ReadThrough(Dos("Cp") + "\\\x8ELTER.TXT"), std::nullopt);  // capital A umlaut is another name
@@ -146,6 +159,10 @@ TEST_F(DosFileLayer, NamesAreNeitherTruncatedNorStrippedOfBlanks) {
   EXPECT_EQ(ReadThrough(Dos("Long") + "\\A VERY LONG FILE NAME.TEXT"), "long");
   EXPECT_EQ(ReadThrough(Dos("Long") + "\\A VERY LO.TEX"), std::nullopt);
   EXPECT_EQ(ReadThrough(Dos("Long") + "\\AVERYLONGFILENAME.TEXT"), std::nullopt);
+}
+
+TEST_F(DosFileLayer, ADirectoryNameEndingInABlankKeepsIt) {
+  QZ_SKIP_ON_WINDOWS("needs names that end in a blank, which Windows drops");
   host_.Write("Long/bull /1", "blank");
   EXPECT_EQ(ReadThrough(Dos("Long") + "\\BULL \\1"), "blank");
   EXPECT_EQ(ReadThrough(Dos("Long") + "\\BULL\\1"), std::nullopt);
@@ -178,11 +195,7 @@ TEST_F(DosFileLayer, CreateMakesTheMissingLastComponentWithTheNameAsGiven) {
   ASSERT_TRUE(placed.has_value());
   EXPECT_EQ(placed->Name, "New File");
   EXPECT_FALSE(placed->Exists);
-  struct stat directory {};
-  ASSERT_EQ(fstat(placed->Directory.Get(), &directory), 0);
-  struct stat data {};
-  ASSERT_EQ(stat(host_.PathOf("Bbs/Data").c_str(), &data), 0);
-  EXPECT_EQ(directory.st_ino, data.st_ino);  // the directory found case-blind
+  EXPECT_TRUE(testing::SameFile(placed->Directory.Get(), host_.PathOf("Bbs/Data")));  // the directory found case-blind
   EXPECT_FALSE(ResolveDosPath(Dos("Bbs") + "\\DATA\\New File").has_value());
 }
 
@@ -248,6 +261,7 @@ class PlacedFiles : public DosFileLayer {
 };
 
 TEST_F(PlacedFiles, LinksOfRootAreFollowedInEveryComponent) {
+  QZ_SKIP_ON_WINDOWS("needs symbolic links followed by whose they are; Windows follows none (tests/windows/)");
   host_.Write("Real/Dir/file", "old");
   host_.Write("Real/we\\ird", "old");  // a backslash is part of a host name
   Link("../Real/Dir", "Bbs/DirLink");
@@ -266,6 +280,7 @@ TEST_F(PlacedFiles, LinksOfRootAreFollowedInEveryComponent) {
 }
 
 TEST_F(PlacedFiles, LinksOfOtherUsersAndLinksThatLeadNowhereAreRefused) {
+  QZ_SKIP_ON_WINDOWS("needs symbolic links followed by whose they are; Windows follows none (tests/windows/)");
   host_.Write("Real/file", "old");
   Link("../Real/file", "Bbs/Theirs");
   ASSERT_EQ(lchown(host_.PathOf("Bbs/Theirs").c_str(), 65534, 65534), 0);
@@ -304,6 +319,11 @@ TEST_F(PlacedFiles, OnlyARegularFileOpensForUpdate) {
   EXPECT_FALSE(file.has_value());
   EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/DATA"), file), kSucceeded);
   EXPECT_FALSE(file.has_value());
+}
+
+TEST_F(PlacedFiles, AFifoNeitherOpensForUpdateNorIsReplaced) {
+  QZ_SKIP_ON_WINDOWS("needs FIFOs (mkfifo)");
+  std::optional<InputFile> file;
   ASSERT_EQ(mkfifo(host_.PathOf("Bbs/Fifo").c_str(), 0600), 0);
   EXPECT_EQ(InputFile::OpenForUpdate(Dos("Bbs/FIFO"), file), SystemStatus{EINVAL});
   EXPECT_FALSE(file.has_value());

@@ -21,6 +21,7 @@
 
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
+#include "support/posix_only.h"
 #include "support/stats_file_bytes.h"
 
 namespace qz::testing {
@@ -256,6 +257,7 @@ TEST_F(QzstatsTest, AnUnreadableConfigurationLeavesTheKeysAsNames) {
 // FILE nothing can be found, one line names the configuration; with FILE the
 // protocols go by their keys, as for a configuration that stops.
 TEST_F(QzstatsTest, AConfigurationThatFailsToReadAfterItsOpen) {
+  QZ_SKIP_ON_WINDOWS("needs Linux's /proc/self/mem, a file that opens but fails to read");
   fs::remove(host_.PathOf("QZ.CNF"));
   fs::create_symlink("/proc/self/mem", host_.PathOf("QZ.CNF"));
   RunResult unread = RunStats({}, {{"QZPATH", "."}}, host_.Path());
@@ -329,6 +331,7 @@ TEST_F(QzstatsTest, CheckBesideJsonOrCsvPutsTheFaultsOnStandardError) {
 // Errors: one line on standard error naming the file, exit 1, nothing on
 // standard output.
 TEST_F(QzstatsTest, AFileThatCannotBeReportedOnGivesOneLineAndExitOne) {
+  QZ_SKIP_ON_WINDOWS("needs FIFOs (mkfifo)");
   host_.Write("SHORT", SmallFile().Bytes().substr(0, 4607));
   host_.MakeDir("DIRECTORY");
   ASSERT_EQ(mkfifo(host_.PathOf("FIFO").c_str(), 0644), 0);  // opened without waiting for a writer
@@ -353,6 +356,8 @@ TEST_F(QzstatsTest, AFileThatCannotBeReportedOnGivesOneLineAndExitOne) {
 }
 
 TEST_F(QzstatsTest, WithoutFileTheHostsFileMustBeFound) {
+  QZ_SKIP_ON_WINDOWS(
+      "needs symbolic links of other users (lchown), and the host's paths in their POSIX form (./DATA/...)");
   RunResult unset = RunStats({}, {}, host_.Path());
   EXPECT_EQ(unset.Errors, "qzstats: [CNF10] Environment variable QZPATH not set.\n");
   EXPECT_EQ(unset.ExitCode, 1);
@@ -396,6 +401,7 @@ TEST_F(QzstatsTest, WithoutFileTheHostsFileMustBeFound) {
 // The host's file is opened as qzlogans opens it: anything but a regular
 // file there is turned down at once, a FIFO without waiting for a writer.
 TEST_F(QzstatsTest, WithoutFileOnlyARegularFileIsRead) {
+  QZ_SKIP_ON_WINDOWS("needs FIFOs (mkfifo), and the host's paths in their POSIX form (./DATA/...)");
   host_.Write("QZ.CNF", StandardConfig({{"LR", "DATA"}, {"LN", "7"}}));
   const std::string name = host_.PathOf("DATA/QZLOGDTA.7");
   auto refusal = [this] { return Run({}).Errors; };
@@ -459,7 +465,8 @@ TEST_F(QzstatsTest, NothingIsEverWritten) {
     std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
     for (const auto& entry : fs::recursive_directory_iterator(host_.Path())) {
       if (!entry.is_regular_file()) continue;
-      files[entry.path()] = {host_.Read(fs::relative(entry.path(), host_.Path())), entry.last_write_time()};
+      files[entry.path().string()] = {host_.Read(fs::relative(entry.path(), host_.Path()).string()),
+                                      entry.last_write_time()};
     }
     return files;
   };

@@ -38,6 +38,7 @@
 #include "platform/file_descriptor.h"
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
+#include "support/posix_only.h"
 #include "support/prepared_host.h"
 #include "support/system_call_trace.h"
 
@@ -144,6 +145,7 @@ TEST(HostileDirectory, ALinkAnotherUserPlantedIsNeverReadThroughNorReplaced) {
 }
 
 TEST(HostileDirectory, ALinkThatLeadsNowhereOrInACircleIsNeverReplaced) {
+  QZ_SKIP_ON_WINDOWS("needs symbolic links followed by whose they are; Windows follows none (tests/windows/)");
   const LinkCase cases[] = {
       {"a bulletin that is a dangling link of root's",
        [](const TempDir& host, const Vault&) {
@@ -170,6 +172,7 @@ TEST(HostileDirectory, ALinkThatLeadsNowhereOrInACircleIsNeverReplaced) {
 // Links the run's own user or root made are followed as before: the target
 // is replaced and the link stays.
 TEST(HostileDirectory, ALinkOfTheRunningUserOrOfRootIsFollowed) {
+  QZ_SKIP_ON_WINDOWS("needs symbolic links followed by whose they are; Windows follows none (tests/windows/)");
   struct Case {
     const char* Name;
     User Runs;
@@ -311,6 +314,7 @@ TEST(HostileDirectory, ARunAsAUserInASupplementaryGroupKeepsTheFilesGroup) {
 }
 
 TEST(HostileDirectory, AReplacedFileKeepsOnlyItsPermissionBitsAndANewOneFollowsTheUmask) {
+  QZ_SKIP_ON_WINDOWS("needs chmod's modes and the umask");
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   chmod(host.Host().PathOf("BULL/3").c_str(), 04777);
@@ -383,7 +387,7 @@ void WaitUntilItWaitsFor(pid_t run, const std::string& lock_file) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(run) + "/fd", error)) {
       struct stat info {};
-      if (stat(entry.path().c_str(), &info) == 0 && info.st_ino == lock) return true;
+      if (stat(entry.path().string().c_str(), &info) == 0 && info.st_ino == lock) return true;
     }
     return false;
   });
@@ -411,6 +415,7 @@ Snapshot ReferenceRun(const std::vector<std::string>& arguments, bool third_day)
 }
 
 TEST(HostileDirectory, ARunWaitsForTheRunThatHoldsItsDirectoriesThenReadsWhatIsThere) {
+  QZ_SKIP_ON_WINDOWS("needs POSIX record locks (fcntl) and /proc to see them; tests/windows/ tests the Windows locks");
   struct Case {
     const char* Name;
     const char* Held;
@@ -451,6 +456,7 @@ TEST(HostileDirectory, ARunWaitsForTheRunThatHoldsItsDirectoriesThenReadsWhatIsT
 }
 
 TEST(HostileDirectory, ARunThatWaitsAMinuteStopsWithNothingWritten) {
+  QZ_SKIP_ON_WINDOWS("needs POSIX record locks (fcntl) and /proc to see them; tests/windows/ tests the Windows locks");
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   Snapshot before = TakeSnapshot(host.Host());
@@ -514,6 +520,7 @@ std::vector<ino_t> LockedInodes(pid_t pid) {
 // Whichever is the data directory's, a run takes the lock with the lower
 // inode number first: while the other is held, it holds that one and waits.
 TEST(HostileDirectory, ARunTakesItsLocksInTheOrderOfTheLockFilesInodes) {
+  QZ_SKIP_ON_WINDOWS("needs POSIX record locks (fcntl) and /proc to see them; tests/windows/ tests the Windows locks");
   for (bool data_first : {true, false}) {
     SCOPED_TRACE(data_first ? "the data directory's lock file sorts first" : "the bulletin directory's sorts first");
     TempDir host;
@@ -719,6 +726,7 @@ TEST(HostileDirectory, ALockFileSwappedForALinkOrAFifoStopsTheRunAtOnce) {
 // The lock files are made so that exactly those who may write the directory
 // may open them, and they belong to the directory's owner.
 TEST(HostileDirectory, ALockFileMayBeOpenedByThoseWhoMayWriteItsDirectory) {
+  QZ_SKIP_ON_WINDOWS("needs chmod's modes on the lock file");
   struct Case {
     mode_t Directory;
     mode_t LockFile;
@@ -746,6 +754,7 @@ TEST(HostileDirectory, ALockFileMayBeOpenedByThoseWhoMayWriteItsDirectory) {
 // it) and holds that: once the old one is free the run takes the new one,
 // and waits for it, instead of going on beside the other run.
 TEST(HostileDirectory, ARunWhoseLockFileIsReplacedWhileItWaitsTakesTheNewOne) {
+  QZ_SKIP_ON_WINDOWS("needs POSIX record locks (fcntl) and /proc to see them; tests/windows/ tests the Windows locks");
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   const std::string lock = host.Host().PathOf(kDataLock);
@@ -772,7 +781,7 @@ TEST(HostileDirectory, ARunWhoseLockFileIsReplacedWhileItWaitsTakesTheNewOne) {
 // first bulletin. The first must wait for the second: the two never write
 // their bulletins at once, and one new lock file is left.
 TEST(HostileDirectory, TwoRunsThatMeetALockFileOthersMayOpenAtOnceNeverGoOnTogether) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to hold the runs up";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to hold the runs up";
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   chmod(host.Host().PathOf(kBulletinLock).c_str(), 0666);  // left from a time BULL was 0777
@@ -808,7 +817,7 @@ TEST(HostileDirectory, TwoRunsThatMeetALockFileOthersMayOpenAtOnceNeverGoOnToget
 // Where the file system cannot swap two names (or the kernel has no such
 // call), a lock file that lets others open it is still replaced.
 TEST(HostileDirectory, ALockFileOthersMayOpenIsReplacedWhereNamesCannotBeSwapped) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to make the swaps fail";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to make the swaps fail";
   for (const char* error : {"EINVAL", "ENOSYS"}) {
     SCOPED_TRACE(error);
     PreparedHost host(User::kRoot);
@@ -885,7 +894,7 @@ TEST(HostileDirectory, ANamePlantedUnderAnyMixOfCapitalsNeverLeavesARunUnguarded
 // lock file takes a read lock from another descriptor: the run's locks are
 // write locks.
 TEST(HostileDirectory, ARunsLocksAreWriteLocksThatNoReadLockGetsPast) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to hold the run inside its save";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to hold the run inside its save";
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   std::vector<std::string> command = {
@@ -919,6 +928,7 @@ TEST(HostileDirectory, ARunsLocksAreWriteLocksThatNoReadLockGetsPast) {
 // lock between the directories might make): it is locked once, and the run
 // does not wait a minute for itself.
 TEST(HostileDirectory, OneLockFileUnderBothNamesIsLockedOnce) {
+  QZ_SKIP_ON_WINDOWS("needs POSIX record locks (fcntl) and /proc to see them; tests/windows/ tests the Windows locks");
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   const std::string data_lock = host.Host().PathOf(kDataLock);
@@ -956,7 +966,7 @@ TEST(HostileDirectory, ARunThatMayNotWriteTheDataDirectoryFailsAtTheSaveNotAtThe
 // takes its locks, and the run goes on and writes what a run where locks
 // work writes.
 TEST(HostileDirectory, ADirectoryWhoseFileSystemTakesNoLocksIsNamedAndTheRunGoesOn) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to make the lock calls fail";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to make the lock calls fail";
   struct Case {
     const char* Name;
     std::map<std::string, std::string> Paths;
@@ -1067,6 +1077,7 @@ TEST(HostileDirectory, AFifoOrADeviceInThePlaceOfQzCnfOrTheLogIsAFileThatCannotB
 // Signals and leftovers
 
 TEST(HostileDirectory, AStopSignalEndsTheRunWith128PlusTheSignalAndItsLinesShown) {
+  QZ_SKIP_ON_WINDOWS("needs POSIX signals (kill); tests/windows/ tests Ctrl-C and Ctrl-Break");
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
     PreparedHost host(User::kRoot);
@@ -1089,6 +1100,7 @@ TEST(HostileDirectory, AStopSignalEndsTheRunWith128PlusTheSignalAndItsLinesShown
 // A run started with hang-ups ignored (nohup, a background job of a batch)
 // goes on through one, as it always did.
 TEST(HostileDirectory, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
+  QZ_SKIP_ON_WINDOWS("needs POSIX signals (kill); tests/windows/ tests Ctrl-C and Ctrl-Break");
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   HeldLock other_run(host.Host().PathOf(kDataLock));
@@ -1106,7 +1118,7 @@ TEST(HostileDirectory, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
 }
 
 TEST(HostileDirectory, AStopSignalWhileTheStatisticsFileIsWrittenRemovesItsTemporaryFile) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to hold the run inside its write";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to hold the run inside its write";
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
     PreparedHost host(User::kRoot);
@@ -1260,7 +1272,7 @@ TEST(HostileDirectory, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
 // The statistics file's rename reaches the disk
 
 TEST(HostileDirectory, TheStatisticsFilesDirectoryIsSyncedAfterTheRename) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to see the system calls";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to see the system calls";
   PreparedHost host(User::kRoot);
   host.RunFirstAndGrowLog();
   TempDir trace_dir;

@@ -5,10 +5,8 @@
 // its width), and a call past 2^32. It lies in /dev/shm where there is one:
 // the holes of a file in memory read back at once, where a disk's file
 // system fills the page cache with 4 GiB of zeros first, which takes seconds.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +16,8 @@
 #include <vector>
 
 #include "support/host_fixture.h"
+#include "support/posix_only.h"
+#include "support/sparse_file.h"
 #include "support/stats_file_bytes.h"
 
 namespace qz::testing {
@@ -33,13 +33,6 @@ constexpr std::size_t kEntryStartsAgain = 4;
 
 // Reading 4 GiB takes long under an emulator.
 constexpr std::chrono::seconds kRunLimit{600};
-
-void WriteAt(const std::string& path, std::uint64_t offset, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
-  close(fd);
-}
 
 std::uint64_t SizeOf(const std::string& path) {
   struct stat info {};
@@ -68,8 +61,10 @@ void ExpectRecordGoesOnAt(const TempDir& host, std::uint64_t offset) {
 }
 
 TEST(LargeLog, ALogPast4GiBIsReadWholeAndTheNextRunGoesOnPast2To32) {
-  TempDir host(std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                                                         : std::filesystem::temp_directory_path().string());
+  // Not on Windows: under Wine the tool finds no file there.
+  TempDir host(kPosixSystem && std::filesystem::is_directory("/dev/shm")
+                   ? "/dev/shm"
+                   : std::filesystem::temp_directory_path().string());
   host.Write("QZ.CNF", StandardConfig());
   const std::string log = host.PathOf("QZ.LOG");
   WriteAt(log, 0,
@@ -77,9 +72,7 @@ TEST(LargeLog, ALogPast4GiBIsReadWholeAndTheNextRunGoesOnPast2To32) {
   WriteAt(log, kSecondCallAt,
           "\r\n" + CrLf({"12-06  9:12 ANSWER 14400 ARQ/V42BIS", "12-06  9:12   PASSWORD ACCEPTED",
                          "12-06  9:40 DISCONNECT"}));
-  struct stat info {};
-  ASSERT_EQ(stat(log.c_str(), &info), 0);
-  if (info.st_blocks * 512 > 1 << 20) GTEST_SKIP() << "the file system here keeps no sparse files";
+  if (AllocatedBytes(log) > 1 << 20) GTEST_SKIP() << "the file system here keeps no sparse files";
 
   RunResult first = RunOnSpeeds(host);
   ASSERT_EQ(first.Output, kCompleteRunOutput);

@@ -29,6 +29,7 @@
 
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
+#include "support/posix_only.h"
 #include "support/prepared_host.h"
 #include "support/stats_file_bytes.h"
 #include "support/system_call_trace.h"
@@ -225,7 +226,7 @@ class Host {
 };
 
 TEST(ResumeSequence, PiecesAppendedRunByRunGiveTheFilesOfOneRunOverTheWholeLog) {
-  for (unsigned seed = 1; seed <= 24; ++seed) {
+  for (unsigned seed = 1; seed <= SeedsToTry(24); ++seed) {
     const CutLog log = LogWriter(seed).Write();
     const std::vector<std::size_t> cuts = ChooseCuts(log, seed * 7919);
     Host whole;
@@ -245,7 +246,7 @@ TEST(ResumeSequence, PiecesAppendedRunByRunGiveTheFilesOfOneRunOverTheWholeLog) 
 enum class Upset { kDeleteRecord, kDamageRecord, kRotateLog, kTruncateLog, kEditLog, kPutBackStatistics };
 
 TEST(ResumeSequence, ARecordThatDoesNotFitGivesTheRunWithoutOne) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= SeedsToTry(12); ++seed) {
     std::mt19937 random(seed * 104729);
     const CutLog log = LogWriter(seed + 100).Write();
     const CutLog other = LogWriter(seed + 200).Write();
@@ -414,7 +415,7 @@ void ExpectPiecesGiveOneRun(const std::string& bytes, const std::vector<std::siz
 }
 
 TEST(ResumeSequence, RunsWhoseWindowIsClosedGoOnWithTheWholePassOneRunReads) {
-  for (unsigned seed = 1; seed <= 16; ++seed) {
+  for (unsigned seed = 1; seed <= SeedsToTry(16); ++seed) {
     const CutLog log = ClosedWindowLogWriter(seed).Write();
     ExpectPiecesGiveOneRun(log.bytes, ChooseCuts(log, seed * 6007), false, "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) return;
@@ -425,7 +426,7 @@ TEST(ResumeSequence, AFirstDatedLineCutWhileBeingWrittenIsReadAsOneRunReadsIt) {
   // A first dated line on January 4; the generated log goes on from January 5.
   const std::string head = "Log opened\r\n";
   const std::string first = " 1-04 23:50 RING";
-  for (unsigned seed = 1; seed <= 8; ++seed) {
+  for (unsigned seed = 1; seed <= SeedsToTry(8); ++seed) {
     std::mt19937 random(seed);
     CutLog log = LogWriter(seed + 300).Write();
     log.bytes = head + first + "\r\n" + log.bytes;
@@ -672,7 +673,7 @@ TEST(ResumeSequence, ARecordMadeToFitWithAFieldOutOfRangeOrALineNotInTheLogIsTak
 }
 
 TEST(ResumeSequence, ARecordThatCannotBeReadOrWrittenStopsTheRunWithNothingWritten) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to fail a read";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to fail a read";
   struct Case {
     const char* name;
     void (*upset)(const TempDir& host);
@@ -713,7 +714,7 @@ TEST(ResumeSequence, ARecordThatCannotBeReadOrWrittenStopsTheRunWithNothingWritt
 }
 
 TEST(ResumeSequence, AReadErrorOfTheLogAtAnyOfItsReadsLeavesNothingWritten) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to fail a read";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to fail a read";
   // While the record's checks are taken, or after the reading began.
   const std::string stop = "\nUnable to read file: LOGS\\QZ.LOG\n";
   const std::string checking = "QZLOG Analyser v4.11\nScanning LOG file. Please wait...\n" + stop;
@@ -754,7 +755,7 @@ TEST(ResumeSequence, AReadErrorOfTheLogAtAnyOfItsReadsLeavesNothingWritten) {
 }
 
 TEST(ResumeSequence, ARunKilledBetweenTheRecordAndTheStatisticsFileIsGoneOnFromExactly) {
-  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace to kill the run at its rename";
+  if (!StraceAvailable()) GTEST_SKIP() << "needs strace to kill the run at its rename";
   const std::string first = CrLf({" 1-05 10:00 ANSWER 2400", " 1-05 10:01   PASS", " 1-05 10:30 DISCON"});
   struct Case {
     const char* name;

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "support/file_identity.h"
 #include "support/host_fixture.h"
+#include "support/posix_only.h"
 #include "support/stats_file_bytes.h"
 
 namespace qz::testing {
@@ -310,6 +312,7 @@ TEST_F(RunSequence, ALineCaughtWhileTheHostWritesItIsReadAgainOnceWhole) {
 }
 
 TEST_F(RunSequence, ARecordThatIsNoRegularFileStopsTheRunAndStaysAsItIs) {
+  QZ_SKIP_ON_WINDOWS("needs FIFOs (mkfifo)");
   std::vector<std::string> log = {"Log opened"};
   AddCall(log, 1, 5, 10, k2400);
   WriteLog(log);
@@ -776,7 +779,7 @@ TEST_F(RunSequence, AStatisticsFileThatCannotBeReplacedStopsTheRunBeforeAnyBulle
 }
 
 TEST_F(RunSequence, AWriteProtectedStatisticsFileIsNeitherLoadedNorReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "as root nothing is write-protected";
+  if (!WriteProtectionHolds()) GTEST_SKIP() << "as root nothing is write-protected";
   std::vector<std::string> log;
   AddCall(log, 1, 5, 10, k2400);
   WriteLog(log);

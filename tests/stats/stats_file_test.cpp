@@ -11,6 +11,7 @@
 #include "stats/day_record.h"
 #include "stats/day_table.h"
 #include "stats/stats_file.h"
+#include "support/file_identity.h"
 #include "support/host_fixture.h"
 #include "support/same_record.h"
 
@@ -150,7 +151,7 @@ TEST(LoadDayTable, AFileThatCannotBeOpenedGivesAResetTable) {
 }
 
 TEST(LoadDayTable, AWriteProtectedFileCountsAsOneThatCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "as root nothing is write-protected";
+  if (!testing::WriteProtectionHolds()) GTEST_SKIP() << "as root nothing is write-protected";
   TempDir dir;
   dir.Write("QZLOGDTA.1", Bytes(SampleImage()));
   std::filesystem::permissions(dir.PathOf("QZLOGDTA.1"), std::filesystem::perms::owner_read);
@@ -221,7 +222,7 @@ TEST(SaveDayTable, ReplacesALongerFileWholeWithoutWritingIntoIt) {
   dir.Write("QZLOGDTA.1", old_bytes);
   // A second name for the old file: a save that wrote into the old file in
   // place would change it too.
-  ASSERT_EQ(link(dir.PathOf("QZLOGDTA.1").c_str(), dir.PathOf("OLD").c_str()), 0);
+  std::filesystem::create_hard_link(dir.PathOf("QZLOGDTA.1"), dir.PathOf("OLD"));
   ASSERT_EQ(SaveDayTable(SampleTable(), dir.PathOf("QZLOGDTA.1")), kSucceeded);
   EXPECT_TRUE(HoldsImage(dir.Read("QZLOGDTA.1"), SampleImage()));
   EXPECT_EQ(dir.Read("OLD"), old_bytes);
@@ -239,7 +240,7 @@ TEST(SaveDayTable, AFailedSaveReportsWhyAndLeavesNothingBehind) {
 }
 
 TEST(SaveDayTable, NeverReplacesAFileTheUserMayNotWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "as root nothing is write-protected";
+  if (!testing::WriteProtectionHolds()) GTEST_SKIP() << "as root nothing is write-protected";
   TempDir dir;
   dir.Write("QZLOGDTA.1", "old");
   std::filesystem::permissions(dir.PathOf("QZLOGDTA.1"), std::filesystem::perms::owner_read);

@@ -92,6 +92,10 @@ class StartedCommand {
   bool reaped_ = false;
 };
 
+// The bytes of a file, "" when it cannot be read: what a StartedCommand
+// caught of standard error.
+std::string FileBytes(const std::string& path);
+
 // Runs a program as StartedCommand starts it, to its end.
 RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
                      const std::string& cwd, bool capture_errors = false);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/posix_only.h"
+
 namespace qz::testing {
 
 namespace fs = std::filesystem;
@@ -14,7 +16,7 @@ namespace fs = std::filesystem;
 Snapshot TakeSnapshot(const TempDir& host) {
   Snapshot entries;
   for (const auto& entry : fs::recursive_directory_iterator(host.Path())) {
-    std::string relative = entry.path().lexically_relative(host.Path()).string();
+    std::string relative = entry.path().lexically_relative(host.Path()).generic_string();
     if (entry.is_symlink()) {
       entries[relative] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
@@ -44,7 +46,7 @@ std::vector<std::string> Differences(const Snapshot& expected, const Snapshot& a
   return names;
 }
 
-bool CanRunAsNobody() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
+bool CanRunAsNobody() { return kPosixSystem && geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
 
 std::vector<std::string> AsNobody(const std::vector<std::string>& command) {
   std::vector<std::string> full = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
@@ -85,7 +87,7 @@ RunResult RunAsNobodyInGroup(const TempDir& host, gid_t group, const std::vector
 
 void GiveToNobody(const TempDir& host) {
   for (const auto& entry : fs::recursive_directory_iterator(host.Path())) {
-    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    ASSERT_EQ(lchown(entry.path().string().c_str(), kNobody, kNobody), 0) << entry.path();
   }
   ASSERT_EQ(chown(host.Path().c_str(), kNobody, kNobody), 0);
 }

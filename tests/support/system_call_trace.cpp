@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/posix_only.h"
+
 namespace qz::testing {
 
 namespace fs = std::filesystem;
@@ -91,7 +93,7 @@ char Unescaped(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
-bool StraceAvailable() { return access(kStrace, X_OK) == 0; }
+bool StraceAvailable() { return kPosixSystem && access(kStrace, X_OK) == 0; }
 
 std::vector<TracedCall> ReadTrace(const std::string& path) {
   std::vector<TracedCall> calls;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/posix_only.h"
+
 namespace qz {
 namespace {
 
@@ -25,6 +27,7 @@ std::string IconvCp437(const std::string& bytes) {
 }
 
 TEST(Cp437Test, PrintableAsciiAndTheHighHalfAreWhatIconvMakesOfThem) {
+  QZ_SKIP_ON_WINDOWS("needs glibc's iconv as the reference");
   std::string bytes;
   for (int b = 32; b < 127; ++b) bytes += static_cast<char>(b);
   for (int b = 128; b < 256; ++b) bytes += static_cast<char>(b);

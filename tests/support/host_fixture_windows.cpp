@@ -1,29 +1,26 @@
-// The end-to-end test support of support/host_fixture.h on Windows: the same
-// scratch hosts, configurations and runs of the real programs, started with
-// CreateProcessW, their output read from a pipe. Built for the tests that run
-// under Wine, where a path from the build machine ("/work/...") is one on the
-// drive of the working directory, which Wine maps to the machine's root.
-#include "support/host_fixture.h"
-
+// The Windows part of the end-to-end support (support/host_fixture.h):
+// scratch directories of random names, programs started with CreateProcessW,
+// their output read from a pipe. Built for the tests that run under Wine,
+// where a path from the build machine ("/work/...") is one on the drive of
+// the working directory, which Wine maps to the machine's root.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/host_fixture.h"
 
 namespace qz::testing {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::string& parent) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path path = fs::temp_directory_path() / ("qzlogans-test-" + std::to_string(random()));
+    fs::path path = fs::path(parent) / ("qzlogans-test-" + std::to_string(random()));
     std::error_code error;
     if (fs::create_directory(path, error)) {
       path_ = path.string();
@@ -31,81 +28,6 @@ TempDir::TempDir() {
     }
   }
   throw std::runtime_error("no scratch directory");
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-void TempDir::Write(const std::string& relative, std::string_view bytes) const {
-  fs::path path = PathOf(relative);
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << "cannot write " << path;
-}
-
-void TempDir::MakeDir(const std::string& relative) const { fs::create_directories(PathOf(relative)); }
-
-std::string TempDir::Read(const std::string& relative) const {
-  std::ifstream in(PathOf(relative), std::ios::binary);
-  EXPECT_TRUE(in.good()) << "cannot read " << PathOf(relative);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool TempDir::Exists(const std::string& relative) const { return fs::exists(PathOf(relative)); }
-
-std::vector<std::string> TempDir::List(const std::string& relative) const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(PathOf(relative))) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::vector<std::pair<std::string, std::string>> StandardConfigEntries() {
-  std::vector<std::pair<std::string, std::string>> entries;
-  for (const char* key : {"DD", "LO", "DP", "TP", "UP", "SP", "CP", "MP", "SM", "BB", "LR"})
-    entries.emplace_back(key, "");
-  entries.emplace_back("LN", "1");
-  entries.emplace_back("LD", "MAIN");
-  const std::vector<std::pair<std::string, std::string>> colours = {
-      {"WF", "11"}, {"WB", "0"}, {"DU", "14"}, {"DV", "0"}, {"OF", "9"}, {"OB", "0"},
-      {"HF", "15"}, {"HB", "0"}, {"FG", "7"},  {"BG", "0"}, {"WR", "7"}, {"WS", "0"},
-      {"TF", "7"},  {"TB", "0"}, {"WU", "7"},  {"WV", "0"}, {"CR", "7"}, {"CF", "0"}};
-  entries.insert(entries.end(), colours.begin(), colours.end());
-  for (const char* key :
-       {"E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "EA", "EB", "EC", "EE", "EF", "EG", "EH", "EI"}) {
-    entries.emplace_back(key, std::string(key) == "E0" ? "C:\\QZ\\DSZ  ZMODEM" : "");
-  }
-  return entries;
-}
-
-std::string ConfigText(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string text;
-  for (const auto& [key, value] : entries) text += key + " " + value + "\r\n";
-  return text;
-}
-
-std::string StandardConfig(const std::map<std::string, std::string>& overrides) {
-  auto entries = StandardConfigEntries();
-  std::map<std::string, std::string> pending = overrides;
-  for (auto& [key, value] : entries) {
-    auto found = pending.find(key);
-    if (found == pending.end()) continue;
-    value = found->second;
-    pending.erase(found);
-  }
-  for (const auto& [key, value] : pending) entries.emplace_back(key, value);
-  return ConfigText(entries);
 }
 
 namespace {
@@ -227,33 +149,12 @@ RunResult StartedCommand::Finish(std::chrono::seconds limit) {
   DWORD code = 0;
   GetExitCodeProcess(process, &code);
   result.ExitCode = static_cast<int>(code);
-  if (!errors_path_.empty()) {
-    std::ifstream in(errors_path_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    result.Errors = bytes.str();
-  }
+  if (!errors_path_.empty()) result.Errors = FileBytes(errors_path_);
   return result;
-}
-
-RunResult RunCommand(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
-                     const std::string& cwd, bool capture_errors) {
-  return StartedCommand(command, environment, cwd, capture_errors).Finish();
 }
 
 // The tests run under the emulator already, which starts a Windows program
 // itself.
 std::vector<std::string> ProgramCommand(const std::string& program) { return {program}; }
-
-RunResult RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-                  const std::string& cwd) {
-  std::vector<std::string> command = ProgramCommand(QZ_BINARY);
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunCommand(command, environment, cwd);
-}
-
-RunResult RunInHost(const TempDir& host, const std::vector<std::string>& arguments) {
-  return RunTool(arguments, {{"QZPATH", host.Path()}}, host.Path());
-}
 
 }  // namespace qz::testing

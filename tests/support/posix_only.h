@@ -1,0 +1,28 @@
+// Tests of what only a POSIX system has skip on Windows with the reason,
+// naming the thing they need (FIFOs, chmod's modes, a second user through
+// setpriv, strace, ...). The Windows build compiles them whole: the POSIX
+// calls it lacks are stand-ins there (tests/windows/posix/) that fail.
+#pragma once
+
+#include <gtest/gtest.h>
+
+namespace qz::testing {
+
+#ifdef _WIN32
+inline constexpr bool kPosixSystem = false;
+#else
+inline constexpr bool kPosixSystem = true;
+#endif
+
+// How many of a test's random seeds to try: all of them on POSIX; on
+// Windows, where each run of the tool under Wine takes several times as
+// long, a quarter (at least one) tries the Windows layer, and the Linux suite
+// tries every seed on the code above it.
+inline constexpr unsigned SeedsToTry(unsigned all) { return kPosixSystem ? all : (all + 3) / 4; }
+
+}  // namespace qz::testing
+
+// At the start of a test (or of a fixture's SetUp): skips it on Windows with
+// the reason, which names what it needs.
+#define QZ_SKIP_ON_WINDOWS(reason) \
+  if (!::qz::testing::kPosixSystem) GTEST_SKIP() << reason
