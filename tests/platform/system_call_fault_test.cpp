@@ -67,39 +67,23 @@ constexpr ReplaceSync kFileOnly = ReplaceSync::kFileOnly;
 constexpr ReplaceSync kWithDirectory = ReplaceSync::kFileAndDirectory;
 constexpr ReplaceSync kDirectoryRequired = ReplaceSync::kFileAndDirectoryRequired;
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, ReplaceUnderFault,
-    ::testing::Values(
-        // The temporary file cannot be made; one name taken is tried again.
-        ReplaceCase{{FaultedCall::kCreate, ENOSPC}, kFileOnly, SystemStatus{ENOSPC}, false},
-        ReplaceCase{{FaultedCall::kCreate, EACCES}, kFileOnly, SystemStatus{EACCES}, false},
-        ReplaceCase{{FaultedCall::kCreate, EEXIST}, kFileOnly, kSucceeded, true},
-        // Writes: failing at the first or a later one, short, interrupted.
-        ReplaceCase{{FaultedCall::kWrite, EIO}, kFileOnly, SystemStatus{EIO}, false},
-        ReplaceCase{{FaultedCall::kWrite, ENOSPC, 3, false, true}, kWithDirectory, SystemStatus{ENOSPC}, false},
-        ReplaceCase{{FaultedCall::kWrite, EDQUOT, 1, true}, kDirectoryRequired, SystemStatus{EDQUOT}, false},
-        ReplaceCase{{FaultedCall::kWrite, 0, 1, true}, kFileOnly, kSucceeded, true},
-        ReplaceCase{{FaultedCall::kWrite, EINTR}, kFileOnly, kSucceeded, true},
-        // The file's sync, then the directory's: only a required one fails.
-        ReplaceCase{{FaultedCall::kFSync, EIO}, kWithDirectory, SystemStatus{EIO}, false},
-        ReplaceCase{{FaultedCall::kFSync, EIO, 2}, kWithDirectory, kSucceeded, true},
-        ReplaceCase{{FaultedCall::kFSync, EIO, 2}, kDirectoryRequired, SystemStatus{EIO}, true},
-        ReplaceCase{{FaultedCall::kFSync, EINVAL, 2}, kDirectoryRequired, SystemStatus{EINVAL}, true},
-        // A write error that shows only when the temporary file is closed.
-        ReplaceCase{{FaultedCall::kCloseCreated, EIO}, kFileOnly, SystemStatus{EIO}, false},
-        ReplaceCase{{FaultedCall::kCloseCreated, EDQUOT}, kDirectoryRequired, SystemStatus{EDQUOT}, false},
-        // The rename.
-        ReplaceCase{{FaultedCall::kRename, EIO}, kFileOnly, SystemStatus{EIO}, false},
-        ReplaceCase{{FaultedCall::kRename, EXDEV}, kDirectoryRequired, SystemStatus{EXDEV}, false},
-        ReplaceCase{{FaultedCall::kRename, ENOSPC}, kWithDirectory, SystemStatus{ENOSPC}, false}));
+// A fault and the errno the layer reports for it.
+struct Failure {
+  Fault Strikes;
+  int Reported;
+};
+
+// Each system's own faults, with what they must give: the tables at the end.
+extern const std::vector<Failure> kNewFileFailures;
+extern const Failure kRenameFailure;
 
 TEST(ReplaceUnderFault, ANewFileThatFailsLeavesNothingAtAll) {
-  for (const Fault& strikes : {Fault{FaultedCall::kWrite, ENOSPC}, Fault{FaultedCall::kFSync, EIO},
-                               Fault{FaultedCall::kCloseCreated, EIO}, Fault{FaultedCall::kRename, EIO}}) {
+  for (const Failure& failure : kNewFileFailures) {
     TempDir dir;
-    ScopedFault fault(strikes);
-    EXPECT_EQ(ReplaceDosFile(dir.PathOf("NEW"), "new", kWithDirectory), SystemStatus{strikes.Error}) << strikes;
-    EXPECT_EQ(dir.List(), std::vector<std::string>{}) << strikes;
+    ScopedFault fault(failure.Strikes);
+    EXPECT_EQ(ReplaceDosFile(dir.PathOf("NEW"), "new", kWithDirectory), SystemStatus{failure.Reported})
+        << failure.Strikes;
+    EXPECT_EQ(dir.List(), std::vector<std::string>{}) << failure.Strikes;
   }
 }
 
@@ -112,8 +96,8 @@ TEST(ReplaceUnderFault, APreparedReplacementWhoseRenameFailsLeavesTheOldFile) {
   ASSERT_EQ(PreparedReplacement::Prepare(dir.PathOf("FILE"), "new", prepared), kSucceeded);
   ASSERT_TRUE(prepared.has_value());
   {
-    ScopedFault fault({FaultedCall::kRename, EIO});
-    EXPECT_EQ(prepared->Commit(kWithDirectory), SystemStatus{EIO});
+    ScopedFault fault(kRenameFailure.Strikes);
+    EXPECT_EQ(prepared->Commit(kWithDirectory), SystemStatus{kRenameFailure.Reported});
   }
   EXPECT_EQ(dir.Read("FILE"), "old");
   prepared.reset();
@@ -187,15 +171,6 @@ TEST_P(ReadUnderFault, ReadsEveryByteOrThrowsTheNameAndTheErrno) {
   EXPECT_EQ(*read, c.Strikes.Call == FaultedCall::kFStat ? std::to_string(contents.size()) : contents);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, ReadUnderFault,
-    ::testing::Values(ReadCase{{FaultedCall::kRead, EIO}, EIO}, ReadCase{{FaultedCall::kRead, EIO, 3}, EIO},
-                      ReadCase{{FaultedCall::kRead, 0, 1, true}, 0}, ReadCase{{FaultedCall::kRead, EINTR, 2}, 0},
-                      ReadCase{{FaultedCall::kPRead, EIO}, EIO},
-                      ReadCase{{FaultedCall::kPRead, EIO, 2, false, true}, EIO},
-                      ReadCase{{FaultedCall::kPRead, 0, 1, true}, 0}, ReadCase{{FaultedCall::kPRead, EINTR}, 0},
-                      ReadCase{{FaultedCall::kFStat, EIO}, EIO}, ReadCase{{FaultedCall::kLSeek, EIO}, EIO}));
-
 struct LockCase {
   Fault Strikes;
   SystemStatus Reported;
@@ -223,6 +198,106 @@ TEST_P(LockUnderFault, ReportsWhyOrGoesOnUnguarded) {
   EXPECT_EQ(unguarded, c.Unguarded ? std::vector<std::string>{directory} : std::vector<std::string>{});
 }
 
+#ifdef _WIN32
+
+// Windows: the calls of its table fail with its error codes, which the layer
+// reports as the errnos the tool shows; no directory is synced, and nothing
+// is interrupted.
+INSTANTIATE_TEST_SUITE_P(
+    WindowsCalls, ReplaceUnderFault,
+    ::testing::Values(
+        // The temporary file cannot be made; one name taken is tried again.
+        ReplaceCase{{FaultedCall::kCreate, ERROR_DISK_FULL}, kFileOnly, SystemStatus{ENOSPC}, false},
+        ReplaceCase{{FaultedCall::kCreate, ERROR_ACCESS_DENIED}, kFileOnly, SystemStatus{EACCES}, false},
+        ReplaceCase{{FaultedCall::kCreate, ERROR_FILE_EXISTS}, kFileOnly, kSucceeded, true},
+        // Writes: failing at the first or a later one, short.
+        ReplaceCase{{FaultedCall::kWrite, ERROR_CRC}, kFileOnly, SystemStatus{EIO}, false},
+        ReplaceCase{
+            {FaultedCall::kWrite, ERROR_DISK_FULL, 3, false, true}, kWithDirectory, SystemStatus{ENOSPC}, false},
+        ReplaceCase{
+            {FaultedCall::kWrite, ERROR_HANDLE_DISK_FULL, 1, true}, kDirectoryRequired, SystemStatus{ENOSPC}, false},
+        ReplaceCase{{FaultedCall::kWrite, 0, 1, true}, kFileOnly, kSucceeded, true},
+        // The flush before the move, whatever sync is asked.
+        ReplaceCase{{FaultedCall::kFSync, ERROR_CRC}, kFileOnly, SystemStatus{EIO}, false},
+        ReplaceCase{{FaultedCall::kFSync, ERROR_WRITE_PROTECT}, kDirectoryRequired, SystemStatus{EROFS}, false},
+        // A write error that shows only when the temporary file is closed.
+        ReplaceCase{{FaultedCall::kCloseCreated, ERROR_DISK_FULL}, kFileOnly, SystemStatus{ENOSPC}, false},
+        // The write-through move: another process holding the file, or the
+        // rights to replace it taken away.
+        ReplaceCase{{FaultedCall::kRename, ERROR_SHARING_VIOLATION}, kFileOnly, SystemStatus{EBUSY}, false},
+        ReplaceCase{{FaultedCall::kRename, ERROR_ACCESS_DENIED}, kDirectoryRequired, SystemStatus{EACCES}, false},
+        ReplaceCase{{FaultedCall::kRename, ERROR_DISK_FULL}, kWithDirectory, SystemStatus{ENOSPC}, false}));
+
+const std::vector<Failure> kNewFileFailures = {{{FaultedCall::kWrite, ERROR_DISK_FULL}, ENOSPC},
+                                               {{FaultedCall::kFSync, ERROR_CRC}, EIO},
+                                               {{FaultedCall::kCloseCreated, ERROR_CRC}, EIO},
+                                               {{FaultedCall::kRename, ERROR_ACCESS_DENIED}, EACCES}};
+const Failure kRenameFailure = {{FaultedCall::kRename, ERROR_SHARING_VIOLATION}, EBUSY};
+
+INSTANTIATE_TEST_SUITE_P(WindowsCalls, ReadUnderFault,
+                         ::testing::Values(ReadCase{{FaultedCall::kRead, ERROR_CRC}, EIO},
+                                           ReadCase{{FaultedCall::kRead, ERROR_LOCK_VIOLATION, 3}, EAGAIN},
+                                           ReadCase{{FaultedCall::kRead, 0, 1, true}, 0},
+                                           ReadCase{{FaultedCall::kFStat, ERROR_ACCESS_DENIED}, EACCES},
+                                           ReadCase{{FaultedCall::kLSeek, ERROR_NEGATIVE_SEEK}, EINVAL}));
+
+INSTANTIATE_TEST_SUITE_P(WindowsCalls, LockUnderFault,
+                         ::testing::Values(
+                             // Held by another process past the wait.
+                             LockCase{
+                                 {FaultedCall::kSetLock, ERROR_LOCK_VIOLATION, 1, true}, SystemStatus{EAGAIN}, false},
+                             LockCase{{FaultedCall::kSetLock, ERROR_IO_PENDING, 1, true}, SystemStatus{EAGAIN}, false},
+                             // Held a while, then free.
+                             LockCase{{FaultedCall::kSetLock, ERROR_LOCK_VIOLATION, 1}, kSucceeded, false},
+                             // A file system that takes no such locks.
+                             LockCase{{FaultedCall::kSetLock, ERROR_NOT_SUPPORTED, 1}, kSucceeded, true},
+                             LockCase{{FaultedCall::kSetLock, ERROR_INVALID_FUNCTION, 1}, kSucceeded, true},
+                             // A lock file that cannot be made: nothing can be written there.
+                             LockCase{{FaultedCall::kCreate, ERROR_ACCESS_DENIED}, kSucceeded, false}));
+
+#else
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ReplaceUnderFault,
+    ::testing::Values(
+        // The temporary file cannot be made; one name taken is tried again.
+        ReplaceCase{{FaultedCall::kCreate, ENOSPC}, kFileOnly, SystemStatus{ENOSPC}, false},
+        ReplaceCase{{FaultedCall::kCreate, EACCES}, kFileOnly, SystemStatus{EACCES}, false},
+        ReplaceCase{{FaultedCall::kCreate, EEXIST}, kFileOnly, kSucceeded, true},
+        // Writes: failing at the first or a later one, short, interrupted.
+        ReplaceCase{{FaultedCall::kWrite, EIO}, kFileOnly, SystemStatus{EIO}, false},
+        ReplaceCase{{FaultedCall::kWrite, ENOSPC, 3, false, true}, kWithDirectory, SystemStatus{ENOSPC}, false},
+        ReplaceCase{{FaultedCall::kWrite, EDQUOT, 1, true}, kDirectoryRequired, SystemStatus{EDQUOT}, false},
+        ReplaceCase{{FaultedCall::kWrite, 0, 1, true}, kFileOnly, kSucceeded, true},
+        ReplaceCase{{FaultedCall::kWrite, EINTR}, kFileOnly, kSucceeded, true},
+        // The file's sync, then the directory's: only a required one fails.
+        ReplaceCase{{FaultedCall::kFSync, EIO}, kWithDirectory, SystemStatus{EIO}, false},
+        ReplaceCase{{FaultedCall::kFSync, EIO, 2}, kWithDirectory, kSucceeded, true},
+        ReplaceCase{{FaultedCall::kFSync, EIO, 2}, kDirectoryRequired, SystemStatus{EIO}, true},
+        ReplaceCase{{FaultedCall::kFSync, EINVAL, 2}, kDirectoryRequired, SystemStatus{EINVAL}, true},
+        // A write error that shows only when the temporary file is closed.
+        ReplaceCase{{FaultedCall::kCloseCreated, EIO}, kFileOnly, SystemStatus{EIO}, false},
+        ReplaceCase{{FaultedCall::kCloseCreated, EDQUOT}, kDirectoryRequired, SystemStatus{EDQUOT}, false},
+        // The rename.
+        ReplaceCase{{FaultedCall::kRename, EIO}, kFileOnly, SystemStatus{EIO}, false},
+        ReplaceCase{{FaultedCall::kRename, EXDEV}, kDirectoryRequired, SystemStatus{EXDEV}, false},
+        ReplaceCase{{FaultedCall::kRename, ENOSPC}, kWithDirectory, SystemStatus{ENOSPC}, false}));
+
+const std::vector<Failure> kNewFileFailures = {{{FaultedCall::kWrite, ENOSPC}, ENOSPC},
+                                               {{FaultedCall::kFSync, EIO}, EIO},
+                                               {{FaultedCall::kCloseCreated, EIO}, EIO},
+                                               {{FaultedCall::kRename, EIO}, EIO}};
+const Failure kRenameFailure = {{FaultedCall::kRename, EIO}, EIO};
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ReadUnderFault,
+    ::testing::Values(ReadCase{{FaultedCall::kRead, EIO}, EIO}, ReadCase{{FaultedCall::kRead, EIO, 3}, EIO},
+                      ReadCase{{FaultedCall::kRead, 0, 1, true}, 0}, ReadCase{{FaultedCall::kRead, EINTR, 2}, 0},
+                      ReadCase{{FaultedCall::kPRead, EIO}, EIO},
+                      ReadCase{{FaultedCall::kPRead, EIO, 2, false, true}, EIO},
+                      ReadCase{{FaultedCall::kPRead, 0, 1, true}, 0}, ReadCase{{FaultedCall::kPRead, EINTR}, 0},
+                      ReadCase{{FaultedCall::kFStat, EIO}, EIO}, ReadCase{{FaultedCall::kLSeek, EIO}, EIO}));
+
 INSTANTIATE_TEST_SUITE_P(Calls, LockUnderFault,
                          ::testing::Values(
                              // Held by another process past the wait.
@@ -236,6 +311,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, LockUnderFault,
                              LockCase{{FaultedCall::kSetLock, EINVAL, 1}, kSucceeded, true},
                              // A lock file that cannot be made: nothing can be written there.
                              LockCase{{FaultedCall::kCreate, EACCES}, kSucceeded, false}));
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace qz

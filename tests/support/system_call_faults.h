@@ -1,8 +1,9 @@
 // Faults put into the platform's system calls for the time of a test, through
 // the platform seam (platform/system_calls.h): one kind of call fails with an
-// errno, or goes short (reads or writes one byte), from a given count of that
-// call on, once or lasting. In-process, as any user, on any file system.
-// Only one fault is in place at a time.
+// error (an errno, or on Windows a system error code), or goes short (reads
+// or writes one byte), from a given count of that call on, once or lasting.
+// In-process, as any user, on any file system. Only one fault is in place at
+// a time.
 #pragma once
 
 #include <algorithm>
@@ -14,22 +15,23 @@
 
 namespace qz::testing {
 
+// The POSIX call, and the Windows one where there is one.
 enum class FaultedCall {
-  kCreate,        // openat with O_CREAT: a temporary file or a lock file made
-  kWrite,         // write
-  kFSync,         // fsync: of a file, then of its directory
-  kCloseCreated,  // close of the file the last kCreate made
-  kRename,        // renameat
-  kRead,          // read
+  kCreate,        // openat with O_CREAT, CreateFile with CREATE_NEW: a temporary file or a lock file made
+  kWrite,         // write, WriteFile
+  kFSync,         // fsync (of a file, then of its directory), FlushFileBuffers
+  kCloseCreated,  // close, CloseHandle of the file the last kCreate made
+  kRename,        // renameat, MoveFileEx
+  kRead,          // read, ReadFile
   kPRead,         // pread
-  kLSeek,         // lseek
-  kFStat,         // fstat
-  kSetLock,       // the lock call
+  kLSeek,         // lseek, SetFilePointerEx
+  kFStat,         // fstat, GetFileInformationByHandle
+  kSetLock,       // the lock call: fcntl, LockFileEx
 };
 
 struct Fault {
   FaultedCall Call = FaultedCall::kWrite;
-  int Error = 0;             // the errno the call fails with; 0: it goes short instead
+  int Error = 0;             // the errno (Windows: error code) the call fails with; 0: it goes short instead
   int At = 1;                // the count of that call it first strikes (1: the first)
   bool Lasting = false;      // strikes every call from then on, not only that one
   bool ShortBefore = false;  // the calls of its kind it does not strike go short, as when a disk fills
@@ -64,7 +66,7 @@ inline const char* NameOf(FaultedCall call) {
 inline std::ostream& operator<<(std::ostream& out, const Fault& fault) {
   out << NameOf(fault.Call) << " #" << fault.At << (fault.Lasting ? " on" : "")
       << (fault.ShortBefore ? " after short" : "") << ": ";
-  return fault.Error == 0 ? out << "short" : out << "errno " << fault.Error;
+  return fault.Error == 0 ? out << "short" : out << "error " << fault.Error;
 }
 
 namespace detail {
@@ -77,8 +79,6 @@ struct FaultState {
 };
 
 inline FaultState fault_state;
-
-inline const SystemCalls& Real() { return PosixSystemCalls(); }
 
 // Whether the fault strikes this call of `call`'s kind.
 inline bool Strikes(FaultedCall call) {
@@ -109,6 +109,89 @@ inline bool FailsNow(FaultedCall call) {
   std::size_t ignored = 1;
   return FailsNow(call, ignored);
 }
+
+#ifdef _WIN32
+
+inline const SystemCalls& Real() { return WindowsSystemCalls(); }
+
+// A struck call that fails leaves its error code as the system's last one.
+inline bool FailsNowSetting(FaultedCall call, DWORD& size) {
+  std::size_t cut = size;
+  bool fails = FailsNow(call, cut);
+  size = static_cast<DWORD>(cut);
+  if (fails) SetLastError(static_cast<DWORD>(fault_state.Planned.Error));
+  return fails;
+}
+
+inline bool FailsNowSetting(FaultedCall call) {
+  DWORD ignored = 1;
+  return FailsNowSetting(call, ignored);
+}
+
+inline HANDLE FaultyCreateFile(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  if (disposition == CREATE_NEW && FailsNowSetting(FaultedCall::kCreate)) return INVALID_HANDLE_VALUE;
+  HANDLE file = Real().CreateFile(path, access, share, disposition, flags);
+  if (disposition == CREATE_NEW) fault_state.CreatedFd = HandleToLong(file);
+  return file;
+}
+
+inline BOOL FaultyWriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* written, OVERLAPPED* at) {
+  if (FailsNowSetting(FaultedCall::kWrite, size)) return FALSE;
+  return Real().WriteFile(file, buffer, size, written, at);
+}
+
+inline BOOL FaultyFlushFileBuffers(HANDLE file) {
+  return FailsNowSetting(FaultedCall::kFSync) ? FALSE : Real().FlushFileBuffers(file);
+}
+
+// The handle is closed even when the close reports a failure.
+inline int FaultyClose(int handle) {
+  bool fails = handle == fault_state.CreatedFd && FailsNow(FaultedCall::kCloseCreated);
+  if (handle == fault_state.CreatedFd) fault_state.CreatedFd = -1;
+  int closed = Real().Close(handle);
+  if (!fails) return closed;
+  SetLastError(static_cast<DWORD>(fault_state.Planned.Error));
+  return -1;
+}
+
+inline BOOL FaultyMoveFileEx(const wchar_t* from, const wchar_t* to, DWORD flags) {
+  return FailsNowSetting(FaultedCall::kRename) ? FALSE : Real().MoveFileEx(from, to, flags);
+}
+
+inline BOOL FaultyReadFile(HANDLE file, void* buffer, DWORD size, DWORD* got, OVERLAPPED* at) {
+  if (FailsNowSetting(FaultedCall::kRead, size)) return FALSE;
+  return Real().ReadFile(file, buffer, size, got, at);
+}
+
+inline BOOL FaultySetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* position, DWORD method) {
+  return FailsNowSetting(FaultedCall::kLSeek) ? FALSE : Real().SetFilePointerEx(file, distance, position, method);
+}
+
+inline BOOL FaultyGetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  return FailsNowSetting(FaultedCall::kFStat) ? FALSE : Real().GetFileInformationByHandle(file, information);
+}
+
+inline BOOL FaultyLockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD low, DWORD high, OVERLAPPED* at) {
+  return FailsNowSetting(FaultedCall::kSetLock) ? FALSE : Real().LockFileEx(file, flags, reserved, low, high, at);
+}
+
+inline SystemCalls FaultyCalls() {
+  SystemCalls calls = Real();
+  calls.CreateFile = FaultyCreateFile;
+  calls.WriteFile = FaultyWriteFile;
+  calls.FlushFileBuffers = FaultyFlushFileBuffers;
+  calls.Close = FaultyClose;
+  calls.MoveFileEx = FaultyMoveFileEx;
+  calls.ReadFile = FaultyReadFile;
+  calls.SetFilePointerEx = FaultySetFilePointerEx;
+  calls.GetFileInformationByHandle = FaultyGetFileInformationByHandle;
+  calls.LockFileEx = FaultyLockFileEx;
+  return calls;
+}
+
+#else
+
+inline const SystemCalls& Real() { return PosixSystemCalls(); }
 
 inline int OpenAt(int directory, const char* path, int flags, mode_t mode) {
   if ((flags & O_CREAT) != 0 && FailsNow(FaultedCall::kCreate)) return -1;
@@ -173,6 +256,8 @@ inline SystemCalls FaultyCalls() {
   calls.SetLock = SetLock;
   return calls;
 }
+
+#endif  // _WIN32
 
 inline const SystemCalls faulty_calls = FaultyCalls();
 
