@@ -3,8 +3,8 @@
 #pragma once
 #pragma GCC system_header  // the stand-ins are the system's, as the headers they stand for
 
-#include_next <unistd.h>
 #include <sys/types.h>
+#include_next <unistd.h>
 
 #include "stand_in.h"
 
