@@ -9,11 +9,10 @@
 // standing on row 324 (their base, the first row below them), 200 rows at
 // the most, month i's column of 56 pixels starting at x = 16 + 56 i.
 // Without Chromium (or in an emulated build) the test is skipped.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
+#include <chrono>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -130,14 +129,9 @@ TEST_F(HtmlBrowserTest, AVisitorSeesTheBulletinsTheTitleAndTheBarsInProportion) 
   // A run over an empty log writes the bulletins of the table as it lies.
   RunResult run = RunInHost(host_, {"/U:1", "/D:2", "/P:3", "/S:4"});
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
-  std::tm last_run{};
-  last_run.tm_year = 2026 - 1900;
-  last_run.tm_mon = 11;
-  last_run.tm_mday = 5;
-  last_run.tm_hour = 10;
-  last_run.tm_min = 30;
-  timespec times[2] = {{timegm(&last_run), 0}, {timegm(&last_run), 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, host_.PathOf("QZLOGDTA.1").c_str(), times, 0), 0);
+  using namespace std::chrono;
+  const sys_seconds last_run = sys_days{year{2026} / 12 / 5} + hours{10} + minutes{30};
+  std::filesystem::last_write_time(host_.PathOf("QZLOGDTA.1"), file_clock::from_sys(last_run));
 
   std::vector<std::string> command = ProgramCommand(QZ_STATS_BINARY);
   command.insert(command.end(), {"--html", "www"});
