@@ -16,14 +16,13 @@
 
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
+#include "support/pinned_date.h"
 #include "support/prepared_host.h"
 
 namespace qz::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kFakeTime = "/usr/bin/faketime";
 
 // The header of the standard QZ.CNF's labels: E0 is ZMODEM, the other
 // external protocols go by their keys, then the host's own ten.
@@ -58,11 +57,7 @@ constexpr int kXmodemReceived = 72;
 
 // The run on a date: the clock faked to noon of it.
 RunResult RunOn(const TempDir& host, const std::string& date, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {kFakeTime, date + " 12:00:00"};
-  for (const std::string& word : ProgramCommand(QZ_BINARY)) command.push_back(word);
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  // The sanitizers' runtime would refuse the faked clock's library ahead of it.
-  return RunCommand(command, {{"QZPATH", host.Path()}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}}, host.Path());
+  return RunOnDate(date, QZ_BINARY, arguments, {{"QZPATH", host.Path()}}, host.Path());
 }
 
 // A call at five past the hour, and a transfer line in it when one is given.
@@ -74,29 +69,8 @@ void AddCall(std::vector<std::string>& log, const std::string& day, const std::s
   log.push_back(day + " " + hour + ":30 DISCON");
 }
 
-// Why the history's dates cannot be pinned here, or "" when they can: the
-// faked clock must reach the tool (it does not through an emulator or Wine).
-std::string WhyNoFakeTime() {
-  if (access(kFakeTime, X_OK) != 0) return "needs faketime to pin the run's date";
-  TempDir probe;
-  probe.Write("QZ.CNF", StandardConfig());
-  std::vector<std::string> log;
-  AddCall(log, " 6-15", "10", "2400");
-  probe.Write("QZ.LOG", CrLf(log));
-  RunResult run = RunOn(probe, "2001-06-15", {"/U:3"});
-  if (run.ExitCode != 0 || !probe.Exists("QZLOGHIS.1")) return "the tool did not run under faketime";
-  if (probe.Read("QZLOGHIS.1").find("\r\n2001-06-15,") == std::string::npos) return "faketime does not take here";
-  return "";
-}
-
-#define SKIP_WITHOUT_FAKETIME()                     \
-  do {                                              \
-    static const std::string why = WhyNoFakeTime(); \
-    if (!why.empty()) GTEST_SKIP() << why;          \
-  } while (false)
-
 TEST(HistoryFile, DaysAcrossNewYearAreDatedFromTheRunsDateAndRewrittenInPlace) {
-  SKIP_WITHOUT_FAKETIME();
+  SKIP_UNLESS_DATE_PINNED();
   TempDir host;
   host.Write("QZ.CNF", StandardConfig());
   std::vector<std::string> log;
@@ -137,7 +111,7 @@ TEST(HistoryFile, DaysAcrossNewYearAreDatedFromTheRunsDateAndRewrittenInPlace) {
 // the run reads are in the history too, and a jump of more than five days is
 // one day of the table, dated by its stamp.
 TEST(HistoryFile, AFirstRunOverALongLogGivesEveryDay) {
-  SKIP_WITHOUT_FAKETIME();
+  SKIP_UNLESS_DATE_PINNED();
   TempDir host;
   host.Write("QZ.CNF", StandardConfig());
   std::vector<std::string> log;
