@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/host_fixture.h"
+#include "support/posix_only.h"
 #include "support/hostile_host.h"
 #include "support/stats_file_bytes.h"
 
@@ -91,6 +92,7 @@ TEST_F(HtmlOptionTest, FaultsNameThePageAndLeaveTheOldOne) {
 }
 
 TEST_F(HtmlOptionTest, ALinkTheSysopMadeLeadsToThePage) {
+  QZ_SKIP_ON_WINDOWS("symbolic links followed by whose they are");
   host_.Write("site/stats.html", "old page");  // a link that leads nowhere is not followed
   ASSERT_EQ(symlink(host_.PathOf("site").c_str(), host_.PathOf("public").c_str()), 0);
   ASSERT_EQ(symlink(host_.PathOf("site/stats.html").c_str(), host_.PathOf("www/index.html").c_str()), 0);

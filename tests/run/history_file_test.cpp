@@ -17,6 +17,7 @@
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
 #include "support/pinned_date.h"
+#include "support/posix_only.h"
 #include "support/prepared_host.h"
 
 namespace qz::testing {
@@ -207,14 +208,19 @@ TEST(HistoryFile, AHistoryThatCannotBeReadIsLeftAsItWasAndEverythingElseWritten)
          host.MakeDir(kHistory);
        },
        &kCannotRead, &kAllButTheHistory},
-      {"a FIFO in its place, never opened",
-       [](const TempDir& host) {
-         fs::remove(host.PathOf(kHistory));
-         ASSERT_EQ(mkfifo(host.PathOf(kHistory).c_str(), 0644), 0);
-       },
-       &kCannotRead, &kAllButTheHistory},
   };
   for (const HistoryCase& c : cases) RunHistoryCase(c, User::kRoot);
+}
+
+TEST(HistoryFile, AFifoInTheHistorysPlaceIsNeverOpened) {
+  QZ_SKIP_ON_WINDOWS("FIFOs (mkfifo)");
+  RunHistoryCase({"a FIFO in its place, never opened",
+                  [](const TempDir& host) {
+                    fs::remove(host.PathOf(kHistory));
+                    ASSERT_EQ(mkfifo(host.PathOf(kHistory).c_str(), 0644), 0);
+                  },
+                  &kCannotRead, &kAllButTheHistory},
+                 User::kRoot);
 }
 
 TEST(HistoryFile, AnotherUsersLinkOrAWriteProtectedHistoryIsNeverReplaced) {
