@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "support/host_fixture.h"
-#include "support/posix_only.h"
 #include "support/hostile_host.h"
+#include "support/posix_only.h"
 #include "support/stats_file_bytes.h"
 
 namespace qz::testing {
