@@ -263,12 +263,6 @@ bool ExtractsOf(TextFile& log, std::uint64_t offset, LogExtract& head, LogExtrac
   return true;
 }
 
-// A line of the log as the reader hands it out, and where it begins.
-struct PlacedLine {
-  LogLine Text;
-  std::uint64_t Start = 0;
-};
-
 // Where the line ending at `end` (its line end included) ends before its
 // line end: a carriage return, with the line feed after it, or nothing where
 // the file ended the line.
@@ -302,8 +296,8 @@ std::uint64_t LineStart(TextFile& log, std::uint64_t content_end) {
   return 0;
 }
 
-// The line that ends at `end` (where the next line begins), as the reader
-// holds it: its first 80 characters, an hour "24" rewritten.
+}  // namespace
+
 PlacedLine LineEndingAt(TextFile& log, std::uint64_t end) {
   std::uint64_t content_end = ContentEnd(log, end);
   PlacedLine line;
@@ -312,6 +306,8 @@ PlacedLine LineEndingAt(TextFile& log, std::uint64_t end) {
   line.Text = NormalisedLine(ReadStretch(log, line.Start, length));
   return line;
 }
+
+namespace {
 
 // A version-1 waiting line's end: the last line within the checked tail
 // that reads as the text kept; 0 when none does.

@@ -144,6 +144,18 @@ std::optional<ResumePlace> FindResumePlace(const ResumeRecord& record, std::uint
 ResumeEntry GoOnEntry(std::uint32_t stats_checksum, const ReadPoint& point, TextFile& log);
 ResumeEntry FindStartEntry(std::uint32_t stats_checksum);
 
+// A line of the log as the reader hands it out, and where it begins.
+struct PlacedLine {
+  LogLine Text;
+  std::uint64_t Start = 0;
+};
+
+// The line that ends at `end` (where the next line begins; its line end
+// included), as the reader holds it: its first 80 characters, an hour "24"
+// rewritten. At the log's start, an empty line that begins at 0. A read
+// error of the log throws ReadFailure.
+PlacedLine LineEndingAt(TextFile& log, std::uint64_t end);
+
 // Replaces the record safely, its rename on the disk with its directory
 // before the return; on any failure the old record is intact or, when only
 // the directory could not be synced, the new one in place.

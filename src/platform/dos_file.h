@@ -114,6 +114,11 @@ class InputFile : public ByteSource {
   // it held, and a replacement could be made over it.
   static SystemStatus OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file);
 
+  // Opens for reading alone a file the tool keeps or names in one it keeps,
+  // as OpenKeptFile opens it, for a reader that never writes and needs no
+  // write permission (qzstats); nothing when it is not opened so.
+  static std::optional<InputFile> OpenKeptForReading(std::string_view dos_path);
+
   InputFile(InputFile&&) noexcept = default;
   InputFile& operator=(InputFile&&) noexcept = default;
   InputFile(const InputFile&) = delete;

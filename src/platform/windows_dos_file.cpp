@@ -403,6 +403,12 @@ SystemStatus InputFile::OpenForUpdate(std::string_view dos_path, std::optional<I
   return kSucceeded;
 }
 
+std::optional<InputFile> InputFile::OpenKeptForReading(std::string_view dos_path) {
+  KeptFile kept = OpenKeptFile(dos_path, O_RDONLY);
+  if (kept.Status != KeptOpen::kOpened) return std::nullopt;
+  return InputFile(std::move(kept.Fd), dos_path);
+}
+
 SystemStatus PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents,
                                           std::optional<PreparedReplacement>& prepared) {
   return Prepare(PlaceDosPath(dos_path), contents, prepared);
