@@ -10,6 +10,7 @@
 #include <string>
 
 #include "config/config_error.h"
+#include "platform/local_clock.h"
 #include "platform/system_status.h"
 #include "report/html_page.h"
 #include "report/stats_report.h"
@@ -26,22 +27,47 @@ struct Request {
   std::optional<std::string> Html;
 };
 
+// Where reading stands by the record found beside the statistics file. A
+// FILE without one says nothing of it; the host's own file without one is
+// read from its newest stamp by the next run.
+std::optional<qz::ReadingPosition> ReadingOf(const qz::RecordSource& source, bool host_files,
+                                             const qz::StatsReport& report,
+                                             const std::optional<qz::ProtocolTable>& protocols) {
+  switch (source.Look) {
+    case qz::RecordLook::kMissing:
+      if (!host_files) return std::nullopt;
+      return qz::ReadingIn(qz::ReadingState::kStartSearch);
+    case qz::RecordLook::kUnread:
+      return qz::ReadingUnread(source.Name);
+    case qz::RecordLook::kRead:
+      break;
+  }
+  if (!source.Record) return qz::ReadingIn(qz::ReadingState::kStartSearch);
+  return qz::FindReadingPosition(*source.Record, report.Table, report.Dates.back(), protocols);
+}
+
 // The named file with the host's protocol names where QZ.CNF can be read,
-// or without a name the host's own statistics file.
+// or without a name the host's own statistics file; each with the record
+// beside it, the dates worked out from today's.
 qz::StatsReport ReadReport(const Request& request, qz::StatsImage& image) {
   qz::StatsSource source;
+  qz::RecordSource record;
   std::optional<qz::ProtocolTable> protocols;
   if (request.File) {
     source = qz::ReadStatsSource(*request.File);
+    record = qz::ReadRecordSourceBeside(*request.File);
     protocols = qz::ReadHostProtocols();
   } else {
     qz::HostConfiguration host;
     source = qz::ReadHostStatsSource(host);
+    record = qz::ReadHostRecordSource(host);
     protocols = host.Protocols;
   }
   image = source.Image;
   qz::StatsReport report{source.Name, {}, qz::MakeProtocolLabels(protocols)};
   qz::DecodeDayTable(image, report.Table);
+  report.Dates = qz::DateSlots(report.Table, qz::DateOfLocalTime(qz::LocalTimeNow()));
+  report.Reading = ReadingOf(record, !request.File, report, protocols);
   return report;
 }
 
@@ -60,8 +86,8 @@ int Report(const Request& request) {
   }
   std::vector<qz::StatsFault> faults = qz::CheckStatsImage(image);
   // Beside JSON or CSV the faults go to standard error, so the data stay whole.
-  qz::WriteStatsFaults(faults, report, request.Json || request.Csv ? std::cerr : std::cout);
-  return faults.empty() ? 0 : 1;
+  std::size_t lines = qz::WriteStatsFaults(faults, report, request.Json || request.Csv ? std::cerr : std::cout);
+  return lines == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <numeric>
 
 #include "report/stats_report.h"
+#include "stats/day_dates.h"
 
 namespace qz {
 
@@ -12,6 +14,13 @@ std::string_view DayStateName(const DayRecord& day) {
 
 std::int32_t DayCalls(const DayRecord& day) {
   return std::accumulate(day.CallsByHour.begin(), day.CallsByHour.end(), std::int32_t{0});
+}
+
+SlotDates DateSlots(const DayTable& table, const CalendarDate& today) {
+  std::vector<std::optional<CalendarDate>> dates = DateDays(table, today);
+  SlotDates slots{};
+  std::copy(dates.begin(), dates.end(), slots.begin());
+  return slots;
 }
 
 }  // namespace qz

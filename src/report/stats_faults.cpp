@@ -37,13 +37,23 @@ std::string FaultText(const StatsFault& fault, const StatsReport& report) {
   return CounterName(fault, report.Protocols) + " held at 32767";
 }
 
+void WriteLine(const std::string& line, std::ostream& out) {
+  out << Cp437ToUtf8(line, ControlBytes::kAsSymbols) << '\n';
+}
+
 }  // namespace
 
-void WriteStatsFaults(const std::vector<StatsFault>& faults, const StatsReport& report, std::ostream& out) {
-  for (const StatsFault& fault : faults) {
-    std::string line = "slot " + std::to_string(fault.Slot) + ": " + FaultText(fault, report);
-    out << Cp437ToUtf8(line, ControlBytes::kAsSymbols) << '\n';
-  }
+std::size_t WriteStatsFaults(const std::vector<StatsFault>& faults, const StatsReport& report, std::ostream& out) {
+  for (const StatsFault& fault : faults)
+    WriteLine("slot " + std::to_string(fault.Slot) + ": " + FaultText(fault, report), out);
+  if (!report.Reading || !BlockOpenOverADay(*report.Reading)) return faults.size();
+  // The record's place belongs to the newest day, the one reading reached.
+  const ReadingPosition& reading = *report.Reading;
+  WriteLine("slot " + std::to_string(kSlotCount) + ": transfer block of " + report.Protocols[reading.Protocol - 1] +
+                " open since " + MomentText(*reading.Since) +
+                ", for more than a day: no later call is counted until the log is mended",
+            out);
+  return faults.size() + 1;
 }
 
 }  // namespace qz

@@ -6,23 +6,38 @@
 // control bytes as the symbols the PC shows for them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/protocol_labels.h"
+#include "report/reading_position.h"
+#include "stats/calendar_date.h"
 #include "stats/day_table.h"
 #include "stats/stats_check.h"
 #include "stats/stats_file.h"
 
 namespace qz {
 
+// Each slot's calendar date, oldest first; none for a slot without one.
+using SlotDates = std::array<std::optional<CalendarDate>, kSlotCount>;
+
 struct StatsReport {
   std::string FileName;  // as the JSON names it
   DayTable Table;
   ProtocolLabels Protocols;
+  SlotDates Dates{};
+  std::optional<ReadingPosition> Reading{};  // none: the reports say nothing about reading
 };
+
+// The slots' dates, `today` the run's date: the one place the reports take
+// them from, worked out from the stamps as stats/day_dates.h says.
+SlotDates DateSlots(const DayTable& table, const CalendarDate& today);
 
 // "filled", "no log line" or "never filled", from the day's stamp.
 std::string_view DayStateName(const DayRecord& day);
@@ -33,18 +48,27 @@ std::int32_t DayCalls(const DayRecord& day);
 // One row per slot, oldest first (the day as the calls-per-day bulletin
 // labels it, the stamp, calls, the busiest hour, files sent and received),
 // then the 24 days' calls by speed and files by protocol (protocols without
-// files left out). No line is wider than 80 columns.
+// files left out); after them, lines that earlier versions did not write,
+// so that what reads the old ones finds them where they were: each slot's
+// date ("-" for none), the 24 days' row of totals, and a line on where
+// reading stands, when there is one. No line is wider than 80 columns, but
+// for a long file name that cannot be read.
 void WriteStatsTable(const StatsReport& report, std::ostream& out);
 
-// One line: {"file": ..., "days": [...]}, every speed and protocol present.
+// One line: {"file": ..., "days": [...], "totals": {...}, "reading": {...}},
+// every speed and protocol present, each day with its "date" (null for
+// none), "reading" only when there is a position.
 void WriteStatsJson(const StatsReport& report, std::ostream& out);
 
-// A header row and one row per slot, RFC 4180: CR LF line ends, and a field
-// in double quotes (its quotes doubled) when it holds a comma, a quote, or
-// begins or ends with a blank.
+// A header row, one row per slot and a last row of the 24 days' totals
+// whose slot cell says "total", CR LF line ends, text cells as
+// report/csv_text.h writes them. The columns that earlier versions did not
+// write come last: "date", and "reading", filled on the row of the newest
+// day when there is a position.
 void WriteStatsCsv(const StatsReport& report, std::ostream& out);
 
-// One line per fault, e.g. "slot 24: stamp "13-01 10:00" is no date".
-void WriteStatsFaults(const std::vector<StatsFault>& faults, const StatsReport& report, std::ostream& out);
+// One line per fault, e.g. "slot 24: stamp "13-01 10:00" is no date", then
+// one for a transfer block open for more than a day; how many lines.
+std::size_t WriteStatsFaults(const std::vector<StatsFault>& faults, const StatsReport& report, std::ostream& out);
 
 }  // namespace qz

@@ -1,7 +1,9 @@
 #include "report/stats_source.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "config/config_error.h"
 #include "config/node_files.h"
@@ -40,6 +42,41 @@ StatsSource SourceOf(const std::string& name, const FileHead& head) {
   return source;
 }
 
+// Long enough that a file of either record version reads whole and one
+// any longer fails to decode.
+constexpr std::size_t kRecordReadLimit = 295;
+
+RecordSource RecordOf(const std::string& name, const FileHead& head) {
+  RecordSource source;
+  source.Look = RecordLook::kRead;
+  source.Name = name;
+  if (head.Status == FileHeadStatus::kMissing) source.Look = RecordLook::kMissing;
+  if (head.Status == FileHeadStatus::kRead) {
+    source.Record = DecodeResumeRecord(head.Bytes);
+  } else if (head.Status != FileHeadStatus::kMissing) {
+    source.Look = RecordLook::kUnread;
+  }
+  return source;
+}
+
+// "QZLOGPOS.1" for "QZLOGDTA.1", "qzlogpos.1" for "qzlogdta.1": each letter
+// put in for "DTA" in the case of the one it takes the place of.
+std::optional<std::string> RecordNameFor(std::string_view stats_name) {
+  constexpr std::string_view kStatsPrefix = "QZLOGDTA.";
+  constexpr std::string_view kRecordPart = "POS";
+  constexpr std::size_t kPartAt = 5;
+  if (stats_name.size() <= kStatsPrefix.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kStatsPrefix.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(stats_name[i])) != kStatsPrefix[i]) return std::nullopt;
+  }
+  std::string name(stats_name);
+  for (std::size_t i = 0; i < kRecordPart.size(); ++i) {
+    const bool lower = std::islower(static_cast<unsigned char>(name[kPartAt + i])) != 0;
+    name[kPartAt + i] = lower ? static_cast<char>(std::tolower(kRecordPart[i])) : kRecordPart[i];
+  }
+  return name;
+}
+
 }  // namespace
 
 StatsSource ReadStatsSource(const std::string& host_path) {
@@ -53,6 +90,19 @@ StatsSource ReadHostStatsSource(HostConfiguration& host) {
   if (!host_path) throw ReportError(dos_path + ": no such file");
   // The host path only names the file; it is read as qzlogans reaches it.
   return SourceOf(*host_path, ReadKeptFileHead(dos_path, kStatsFileSize));
+}
+
+RecordSource ReadHostRecordSource(const HostConfiguration& host) {
+  const DosFileName dos_path = ResumeFilePath(host);
+  return RecordOf(std::string(dos_path.View()), ReadKeptFileHead(dos_path.View(), kRecordReadLimit));
+}
+
+RecordSource ReadRecordSourceBeside(const std::string& host_path) {
+  std::filesystem::path path(host_path);
+  std::optional<std::string> name = RecordNameFor(path.filename().string());
+  if (!name) return RecordSource{};
+  const std::string record_path = path.replace_filename(*name).string();
+  return RecordOf(record_path, ReadFileHead(record_path, kRecordReadLimit));
 }
 
 std::optional<ProtocolTable> ReadHostProtocols() {

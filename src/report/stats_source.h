@@ -5,12 +5,14 @@
 #pragma once
 
 #include <ctime>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "config/host_configuration.h"
 #include "config/protocol_table.h"
+#include "log/resume_record.h"
 #include "stats/stats_file.h"
 
 namespace qz {
@@ -40,6 +42,29 @@ StatsSource ReadStatsSource(const std::string& host_path);
 // ReadKeptFileHead), so that a root qzstats never reads a file another
 // account swapped in; otherwise read as ReadStatsSource reads one.
 StatsSource ReadHostStatsSource(HostConfiguration& host);
+
+// The resume record beside a statistics file, as far as it could be read.
+enum class RecordLook : std::uint8_t {
+  kMissing,  // no file of its name
+  kUnread,   // something stands there that cannot be read as a file
+  kRead,     // read; Record empty when it is no sound record
+};
+
+struct RecordSource {
+  RecordLook Look = RecordLook::kMissing;
+  std::string Name;  // as a message names it
+  std::optional<ResumeRecord> Record;
+};
+
+// The host's own record, reached and read as ReadHostStatsSource reads the
+// statistics file, by the same link rule.
+RecordSource ReadHostRecordSource(const HostConfiguration& host);
+
+// For a statistics file named QZLOGDTA.<node> (its prefix in either case),
+// the record QZLOGPOS.<node> in its directory, its name written in the case
+// the file's is, read as ReadStatsSource reads the file; for any other name,
+// kMissing.
+RecordSource ReadRecordSourceBeside(const std::string& host_path);
 
 // The host's protocol table when QZPATH is set and QZ.CNF reads without a
 // fault; nothing otherwise.

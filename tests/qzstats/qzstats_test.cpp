@@ -36,6 +36,25 @@ RunResult RunStats(const std::vector<std::string>& arguments, const std::map<std
   return RunCommand(command, environment, cwd, true);
 }
 
+// The dates of the kept days follow from the run's date, which faketime
+// pins (at noon, the zone UTC as no TZ is passed on). It does not take under
+// an emulator, whose guest reads the clock past the library it preloads.
+constexpr const char* kFaketime = "/usr/bin/faketime";
+constexpr const char* kToday = "2025-01-10";
+
+bool CanPinTheDate() { return std::string_view(QZ_EMULATOR).empty() && fs::exists(kFaketime); }
+
+#define SKIP_UNLESS_DATE_PINNED() \
+  if (!CanPinTheDate()) GTEST_SKIP() << "faketime does not take here (an emulator, or faketime missing)"
+
+RunResult RunStatsOn(const std::string& date, const std::vector<std::string>& arguments,
+                     const std::map<std::string, std::string>& environment, const std::string& cwd) {
+  std::vector<std::string> command = {kFaketime, date + " 12:00:00"};
+  for (const std::string& word : ProgramCommand(QZ_STATS_BINARY)) command.push_back(word);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand(command, environment, cwd, true);
+}
+
 // The small file: three days in the last four slots. Slot 22, 5 December:
 // calls at 9 and twice at 21 (two at 14400, one at 2400), ZMODEM (E0) 3 sent
 // and 1 received, XMODEM 2 received. Slot 23: a day without log lines.
@@ -59,6 +78,11 @@ class QzstatsTest : public ::testing::Test {
   // qzstats with FILE, QZPATH naming the host (so ZMODEM has its name).
   RunResult Run(const std::vector<std::string>& arguments) {
     return RunStats(arguments, {{"QZPATH", host_.Path()}}, host_.Path());
+  }
+
+  // The same on kToday.
+  RunResult RunToday(const std::vector<std::string>& arguments) {
+    return RunStatsOn(kToday, arguments, {{"QZPATH", host_.Path()}}, host_.Path());
   }
 
   TempDir host_;
@@ -96,17 +120,47 @@ std::string SmallTable() {
   return table;
 }
 
+// After the lines of earlier versions, on 10 January 2025: the dates (slot
+// 22 is 5 December of the year before, as 5 January lies after it; slot 23,
+// without log lines, the day after), and the 24 days' totals, of which the
+// earliest of hours 9 and 21, two calls each, is the busiest.
+std::string SmallTableDates() {
+  std::string lines = "\nSlot Date\n";
+  for (int slot = 1; slot <= 9; ++slot) lines += "   " + std::to_string(slot) + " -\n";
+  for (int slot = 10; slot <= 21; ++slot) lines += "  " + std::to_string(slot) + " -\n";
+  return lines +
+         "  22 2024-12-05\n"
+         "  23 2024-12-06\n"
+         "  24 2025-01-05\n"
+         "                         Calls  Busiest hour  Files sent  Files received\n"
+         "Total                        4  09 (2)                 4               3\n";
+}
+
+// The lines of earlier versions stay as they were, whatever the date.
 TEST_F(QzstatsTest, TableShowsEveryDayAndTheTotals) {
   RunResult result = Run({"QZLOGDTA.1"});
-  EXPECT_EQ(result.Output, SmallTable());
+  EXPECT_EQ(result.Output.substr(0, SmallTable().size()), SmallTable());
   EXPECT_EQ(result.Errors, "");
   EXPECT_EQ(result.ExitCode, 0);
 }
 
+// A FILE without a record beside it says nothing about reading.
+TEST_F(QzstatsTest, TableEndsWithTheDatesAndTheTotalRow) {
+  SKIP_UNLESS_DATE_PINNED();
+  RunResult result = RunToday({"QZLOGDTA.1"});
+  EXPECT_EQ(result.Output, SmallTable() + SmallTableDates());
+  EXPECT_EQ(result.Errors, "");
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+// The host's own file without a record: the next run finds its start anew.
 TEST_F(QzstatsTest, WithoutFileTheHostsOwnFileIsRead) {
   RunResult result = Run({});
-  EXPECT_EQ(result.Output, SmallTable());
+  EXPECT_EQ(result.Output.substr(0, SmallTable().size()), SmallTable());
   EXPECT_EQ(result.ExitCode, 0);
+  SKIP_UNLESS_DATE_PINNED();
+  EXPECT_EQ(RunToday({}).Output,
+            SmallTable() + SmallTableDates() + "\nReading: the next run starts at the newest stamp\n");
 }
 
 // Of hours with equal calls the earliest is the busiest, wherever the tie
@@ -141,35 +195,46 @@ std::string NameCounts(const std::map<std::string, int>& counts) {
   return text + "}";
 }
 
+// `date` as the JSON writes it: null, or the date in quotes.
 std::string JsonDay(int slot, const std::string& stamp, const std::string& state, int calls, const std::string& hours,
                     const std::string& speeds, const std::map<std::string, int>& sent,
-                    const std::map<std::string, int>& received) {
+                    const std::map<std::string, int>& received, const std::string& date) {
   return "{\"slot\":" + std::to_string(slot) + ",\"stamp\":\"" + stamp + "\",\"state\":\"" + state +
          "\",\"calls\":" + std::to_string(calls) + ",\"calls_by_hour\":[" + hours + "],\"calls_by_speed\":{" + speeds +
-         "},\"files_sent\":" + NameCounts(sent) + ",\"files_received\":" + NameCounts(received) + "}";
+         "},\"files_sent\":" + NameCounts(sent) + ",\"files_received\":" + NameCounts(received) + ",\"date\":" + date +
+         "}";
 }
 
 const std::string kNoHours = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 const std::string kNoSpeeds =
     "\"16800\":0,\"14400\":0,\"12000\":0,\"9600\":0,\"7200\":0,\"4800\":0,\"2400\":0,\"1200\":0,\"600\":0,\"300\":0";
 
+// The days with their dates, then the 24 days' totals; nothing about
+// reading, as no record lies beside the file.
 TEST_F(QzstatsTest, JsonHoldsEveryDaySpeedAndProtocol) {
+  SKIP_UNLESS_DATE_PINNED();
   std::string days;
   for (int slot = 1; slot <= 21; ++slot) {
-    days += JsonDay(slot, "   !!      ", "never filled", 0, kNoHours, kNoSpeeds, {}, {}) + ",";
+    days += JsonDay(slot, "   !!      ", "never filled", 0, kNoHours, kNoSpeeds, {}, {}, "null") + ",";
   }
   days += JsonDay(22, "12-05 21:07", "filled", 3, "0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,2,0,0",
                   "\"16800\":0,\"14400\":2,\"12000\":0,\"9600\":0,\"7200\":0,\"4800\":0,\"2400\":1,\"1200\":0,"
                   "\"600\":0,\"300\":0",
-                  {{"ZMODEM", 3}}, {{"ZMODEM", 1}, {"XMODEM", 2}}) +
+                  {{"ZMODEM", 3}}, {{"ZMODEM", 1}, {"XMODEM", 2}}, "\"2024-12-05\"") +
           ",";
-  days += JsonDay(23, "   ??      ", "no log line", 0, kNoHours, kNoSpeeds, {}, {}) + ",";
+  days += JsonDay(23, "   ??      ", "no log line", 0, kNoHours, kNoSpeeds, {}, {}, "\"2024-12-06\"") + ",";
   days += JsonDay(24, " 1-05  9:05", "filled", 1, "0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
                   "\"16800\":0,\"14400\":0,\"12000\":0,\"9600\":0,\"7200\":0,\"4800\":0,\"2400\":0,\"1200\":0,"
                   "\"600\":0,\"300\":1",
-                  {{"YMODEM", 1}}, {});
-  RunResult result = Run({"--json", "QZLOGDTA.1"});
-  EXPECT_EQ(result.Output, "{\"file\":\"QZLOGDTA.1\",\"days\":[" + days + "]}\n");
+                  {{"YMODEM", 1}}, {}, "\"2025-01-05\"");
+  const std::string totals =
+      "{\"calls\":4,\"calls_by_hour\":[0,0,0,0,0,0,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0,2,0,0],\"calls_by_speed\":{"
+      "\"16800\":0,\"14400\":2,\"12000\":0,\"9600\":0,\"7200\":0,\"4800\":0,\"2400\":1,\"1200\":0,\"600\":0,"
+      "\"300\":1},\"files_sent\":" +
+      NameCounts({{"ZMODEM", 3}, {"YMODEM", 1}}) + ",\"files_received\":" + NameCounts({{"ZMODEM", 1}, {"XMODEM", 2}}) +
+      "}";
+  RunResult result = RunToday({"--json", "QZLOGDTA.1"});
+  EXPECT_EQ(result.Output, "{\"file\":\"QZLOGDTA.1\",\"days\":[" + days + "],\"totals\":" + totals + "}\n");
   EXPECT_EQ(result.ExitCode, 0);
 }
 
@@ -204,8 +269,10 @@ TEST_F(QzstatsTest, CsvHasAHeaderAndOneRowPerDay) {
   }
   for (const std::string& name : kStandardNames) header += ",sent_" + name;
   for (const std::string& name : kStandardNames) header += ",received_" + name;
+  header += ",date,reading";
 
-  // 24 hours, 10 speeds, 28 sent, 28 received: 90 counters after the calls.
+  // 24 hours, 10 speeds, 28 sent, 28 received: 90 counters after the calls;
+  // then the date and, without a record beside the file, no reading.
   auto zeros = [](int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += ",0";
@@ -213,18 +280,27 @@ TEST_F(QzstatsTest, CsvHasAHeaderAndOneRowPerDay) {
   };
   std::string expected = header + "\r\n";
   for (int slot = 1; slot <= 21; ++slot) {
-    expected += std::to_string(slot) + ",\"   !!      \",never filled,0" + zeros(90) + "\r\n";
+    expected += std::to_string(slot) + ",\"   !!      \",never filled,0" + zeros(90) + ",,\r\n";
   }
   expected += "22,12-05 21:07,filled,3" + zeros(9) + ",1" + zeros(11) + ",2" + zeros(2) +  // hours 9 and 21
               ",0,2" + zeros(4) + ",1" + zeros(3) +                                        // 14400 and 2400
               ",3" + zeros(27) +                                                           // ZMODEM sent
-              ",1" + zeros(17) + ",2" + zeros(9) + "\r\n";                                 // ZMODEM, XMODEM received
-  expected += "23,\"   ??      \",no log line,0" + zeros(90) + "\r\n";
+              ",1" + zeros(17) + ",2" + zeros(9) +                                         // ZMODEM, XMODEM received
+              ",2024-12-05,\r\n";
+  expected += "23,\"   ??      \",no log line,0" + zeros(90) + ",2024-12-06,\r\n";
   expected += "24,\" 1-05  9:05\",filled,1" + zeros(9) + ",1" + zeros(14) +  // hour 9
               zeros(9) + ",1" +                                              // 300
               zeros(20) + ",1" + zeros(7) +                                  // YMODEM sent
-              zeros(28) + "\r\n";
-  RunResult result = Run({"--csv", "QZLOGDTA.1"});
+              zeros(28) + ",2025-01-05,\r\n";
+  expected += "total,,,4" + zeros(9) + ",2" + zeros(11) + ",2" + zeros(2) +  // hours 9 and 21
+              ",0,2" + zeros(4) + ",1" + zeros(2) + ",1" +                   // 14400, 2400 and 300
+              ",3" + zeros(19) + ",1" + zeros(7) +                           // ZMODEM and YMODEM sent
+              ",1" + zeros(17) + ",2" + zeros(9) + ",,\r\n";                 // ZMODEM, XMODEM received
+  RunResult unpinned = Run({"--csv", "QZLOGDTA.1"});
+  EXPECT_EQ(unpinned.Output.substr(0, header.size()), header);
+  EXPECT_EQ(unpinned.ExitCode, 0);
+  SKIP_UNLESS_DATE_PINNED();
+  RunResult result = RunToday({"--csv", "QZLOGDTA.1"});
   EXPECT_EQ(result.Output, expected);
   EXPECT_EQ(result.ExitCode, 0);
 }
@@ -380,7 +456,7 @@ TEST_F(QzstatsTest, WithoutFileTheHostsFileMustBeFound) {
   host_.Write("REAL", SmallFile().Bytes());
   fs::remove(host_.PathOf("data/qzlogdta.7"));
   fs::create_symlink("../REAL", host_.PathOf("data/qzlogdta.7"));
-  EXPECT_EQ(Run({}).Output, SmallTable());
+  EXPECT_EQ(Run({}).Output.substr(0, SmallTable().size()), SmallTable());
   if (geteuid() == 0) {  // only root can give a link to another user
     ASSERT_EQ(lchown(host_.PathOf("data/qzlogdta.7").c_str(), 65534, 65534), 0);
     RunResult refused = Run({});
@@ -389,7 +465,7 @@ TEST_F(QzstatsTest, WithoutFileTheHostsFileMustBeFound) {
               "nowhere\n");
     EXPECT_EQ(refused.ExitCode, 1);
     // Named as FILE, the link is the sysop's own choice and is followed.
-    EXPECT_EQ(Run({"data/qzlogdta.7"}).Output, SmallTable());
+    EXPECT_EQ(Run({"data/qzlogdta.7"}).Output.substr(0, SmallTable().size()), SmallTable());
   }
 
   host_.Write("QZ.CNF", StandardConfig({{"WF", "16"}}));
@@ -500,7 +576,7 @@ TEST_F(QzstatsTest, ReadsWithoutWritePermissionAndReportsAFileItMayNotRead) {
     return RunCommand(command, {{"QZPATH", host_.Path()}}, host_.Path(), true);
   };
   RunResult readable = as_nobody("QZLOGDTA.1");
-  EXPECT_EQ(readable.Output, SmallTable());
+  EXPECT_EQ(readable.Output.substr(0, SmallTable().size()), SmallTable());
   EXPECT_EQ(readable.ExitCode, 0);
 
   RunResult secret = as_nobody("SECRET");

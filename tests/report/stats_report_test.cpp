@@ -34,14 +34,21 @@ TEST(StatsReportTest, TheTableFitsEightyColumnsAtEitherLimit) {
     std::ostringstream out;
     WriteStatsTable(report, out);
     std::vector<std::string> lines = Lines(out.str());
-    EXPECT_EQ(lines.size(), 1u + 24 + 1 + 12 + 1 + 30);
+    // The day rows, speeds and protocols; then the dates and the total row.
+    EXPECT_EQ(lines.size(), 1u + 24 + 1 + 12 + 1 + 30 + 1 + 25 + 2);
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
     // 24 days of 24 hours, or of 28 protocols, added in 32 bits.
     std::string calls = std::to_string(24 * value);
     std::string files = std::to_string(28 * value);
     EXPECT_NE(lines[24].find(" " + calls + "  "), std::string::npos) << lines[24];
     EXPECT_NE(lines[24].find(" " + files + " "), std::string::npos) << lines[24];
-    EXPECT_EQ(lines.back(), value > 0 ? "Total         22019424  22019424" : "Total        -22020096 -22020096");
+    EXPECT_EQ(lines[68], value > 0 ? "Total         22019424  22019424" : "Total        -22020096 -22020096");
+    // The total row: 576 hours at the limit, 18873792 (or -18874368); the
+    // earliest hour the busiest, with 24 days at the limit; none when no hour
+    // had a call.
+    const std::string name = "Total" + std::string(18, ' ');
+    EXPECT_EQ(lines.back(), value > 0 ? name + "18873792" + "  00 (786408) " + "    22019424" + "        22019424"
+                                      : name + "-18874368" + "  -           " + "   -22020096" + "       -22020096");
   }
 }
 
