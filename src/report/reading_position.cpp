@@ -67,12 +67,11 @@ ReadingPosition PositionOfPlace(const ReadPoint& point, TextFile& log, const std
     if (!protocols) return position;
     const ProtocolMatcher matcher(*protocols);
     const std::string_view name = matcher.Name(point.Protocol);
-    position.Since = MomentOfLine(LastLineBefore(log, point.Offset,
-                                                 [&](std::string_view line) {
-                                                   return matcher.Match(line) == point.Protocol &&
-                                                          OpensBlock(line, name);
-                                                 }),
-                                  reached);
+    position.Since = MomentOfLine(
+        LastLineBefore(
+            log, point.Offset,
+            [&](std::string_view line) { return matcher.Match(line) == point.Protocol && OpensBlock(line, name); }),
+        reached);
     return position;
   }
   const bool searching = point.Phase == ReadPhase::kPasswordSearch;
@@ -84,11 +83,9 @@ ReadingPosition PositionOfPlace(const ReadPoint& point, TextFile& log, const std
   if (!point.LoginLine.Empty()) {
     position.Since = MomentOfLine(PlacedLine{point.LoginLine, 0}, reached);
   } else if (!searching) {
-    position.Since = MomentOfLine(LastLineBefore(log, point.Offset,
-                                                 [](std::string_view line) {
-                                                   return EventOf(line) == LineEvent::kAnswer;
-                                                 }),
-                                  reached);
+    position.Since = MomentOfLine(
+        LastLineBefore(log, point.Offset, [](std::string_view line) { return EventOf(line) == LineEvent::kAnswer; }),
+        reached);
   }
   return position;
 }

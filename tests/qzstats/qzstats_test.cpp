@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +316,17 @@ TEST_F(QzstatsTest, CsvQuotesAFieldThatEndsInABlank) {
   EXPECT_EQ(result.ExitCode, 0);
 }
 
+// A stamp that a spreadsheet would take for a formula is written as text;
+// a negative count, written by the tool as a number, stays one.
+TEST_F(QzstatsTest, CsvCellsAreNeverTakenForFormulas) {
+  host_.Write("FORMULA", SmallFile().Stamp(22, "=1+2").Hour(22, 3, -4).Stamp(24, "@A1").Bytes());
+  RunResult result = Run({"--csv", "FORMULA"});
+  // Slot 22: hours 3 (-4), 9 (1) and 21 (2) make -1 call.
+  EXPECT_NE(result.Output.find("\r\n22,\"'=1+2\",filled,-1,0,0,0,-4,0,0,0,0,0,1,"), std::string::npos) << result.Output;
+  EXPECT_NE(result.Output.find("\r\n24,\"'@A1\",filled,1,"), std::string::npos) << result.Output;
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
 TEST_F(QzstatsTest, WithoutQzpathExternalProtocolsGoByTheirKeys) {
   RunResult result = RunStats({"--csv", "QZLOGDTA.1"}, {}, host_.Path());
   std::string header = result.Output.substr(0, result.Output.find("\r\n"));
@@ -346,6 +360,254 @@ TEST_F(QzstatsTest, AConfigurationThatFailsToReadAfterItsOpen) {
   EXPECT_NE(header.find(",calls_300,sent_E0,sent_E1,"), std::string::npos) << header;
   EXPECT_EQ(named.Errors, "");
   EXPECT_EQ(named.ExitCode, 0);
+}
+
+// ---- Where reading stands ---------------------------------------------------
+
+// A stamp of January 2025's log: hour blank-padded, the rest in two digits.
+std::string JanuaryStamp(int day, int hour, int minute) {
+  char stamp[12];
+  std::snprintf(stamp, sizeof stamp, " 1-%02d %2d:%02d", day, hour, minute);
+  return stamp;
+}
+
+// The opening of a call that passes the password prompt, at a speed.
+std::vector<std::string> CallOpening(const std::string& stamp, const std::string& speed) {
+  return {stamp + " ANSWER " + speed + " ARQ", stamp + "   PASSWORD ACCEPTED"};
+}
+
+std::vector<std::string> Joined(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
+
+// Hosts whose QZ.LOG qzlogans has read, so that it kept its resume record;
+// qzstats then reads them on kToday.
+class QzstatsReadingTest : public QzstatsTest {
+ protected:
+  void SetUp() override {
+    QzstatsTest::SetUp();
+    fs::remove(host_.PathOf("QZLOGDTA.1"));
+  }
+
+  void RunTool(const std::vector<std::string>& log_lines) {
+    host_.Write("QZ.LOG", CrLf(log_lines));
+    RunResult run = RunInHost(host_, {"/U:1"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  }
+
+  // The log as the run names it in its record: its directory QZPATH, in
+  // capitals.
+  std::string LogName() const {
+    std::string name = host_.Path() + "\\QZ.LOG";
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    return name;
+  }
+
+  // The table's last line, when the table ends with the reading line.
+  std::string ReadingLine(const std::vector<std::string>& arguments = {}) {
+    std::string table = RunToday(arguments).Output;
+    std::size_t at = table.rfind("\nReading: ");
+    return at == std::string::npos ? "" : table.substr(at + 1);
+  }
+
+  // The JSON from its "reading" key on.
+  std::string JsonReading() {
+    std::string json = RunToday({"--json"}).Output;
+    std::size_t at = json.find(",\"reading\":");
+    return at == std::string::npos ? json : json.substr(at);
+  }
+};
+
+struct ReadingCase {
+  std::string Name;
+  std::vector<std::string> Log;
+  std::string Line;  // the table's reading line
+  std::string Json;  // the JSON's reading object
+};
+
+std::vector<ReadingCase> ReadingCases() {
+  const std::string call = JanuaryStamp(5, 9, 0);
+  const std::string later = JanuaryStamp(5, 9, 7);
+  return {
+      // The last pass begins with the DISCONNECT line, which ends the call.
+      {"after_a_call", Joined({CallOpening(call, "2400"), {later + " DISCONNECT"}}), "Reading: at the log's end\n",
+       R"({"state":"log end"})"},
+      // The call was counted, so its ANSWER line is no longer held: it is
+      // found going back from the point.
+      {"in_a_counted_call", Joined({CallOpening(call, "2400"), {later + "   MENU MAIN"}}),
+       "Reading: inside a call since its ANSWER line at 2025-01-05 09:00\n",
+       R"({"state":"call","since":"2025-01-05 09:00"})"},
+      // A speed outside the list: the ANSWER line still waits, held.
+      {"in_a_call_at_an_unlisted_speed", Joined({CallOpening(call, "19200"), {later + "   MENU MAIN"}}),
+       "Reading: inside a call since its ANSWER line at 2025-01-05 09:00\n",
+       R"({"state":"call","since":"2025-01-05 09:00"})"},
+      {"in_a_password_search",
+       {call + " ANSWER 2400 ARQ", later + "   LOGIN NAME ASKED"},
+       "Reading: in a password search after the ANSWER line at 2025-01-05 09:00\n",
+       R"({"state":"password search","since":"2025-01-05 09:00"})"},
+      // A line of the block that names the protocol later than column 15
+      // does not close it.
+      {"in_a_transfer_block",
+       Joined({CallOpening(call, "2400"),
+               {JanuaryStamp(5, 9, 2) + "   ZMODEM LOG", later + "   DSZ TX: GAMES.ZIP", later + "   DSZ ZMODEM"}}),
+       "Reading: inside a transfer block of ZMODEM since 2025-01-05 09:02\n",
+       R"({"state":"transfer block","protocol":"ZMODEM","since":"2025-01-05 09:02"})"},
+  };
+}
+
+TEST_F(QzstatsReadingTest, TheRecordTellsWhereReadingStands) {
+  SKIP_UNLESS_DATE_PINNED();
+  for (const ReadingCase& reading : ReadingCases()) {
+    SCOPED_TRACE(reading.Name);
+    fs::remove(host_.PathOf("QZLOGDTA.1"));
+    fs::remove(host_.PathOf("QZLOGPOS.1"));
+    RunTool(reading.Log);
+    EXPECT_EQ(ReadingLine(), reading.Line);
+    EXPECT_EQ(JsonReading(), ",\"reading\":" + reading.Json + "}\n");
+    // The CSV tells it on the row of the newest day, after its date.
+    std::string csv = RunToday({"--csv"}).Output;
+    std::string text = reading.Line.substr(9, reading.Line.size() - 10);
+    std::string cell = text.find(',') == std::string::npos ? text : "\"" + text + "\"";
+    EXPECT_NE(csv.find(",2025-01-05," + cell + "\r\ntotal,"), std::string::npos) << csv;
+  }
+}
+
+// The record's place holds only while the log is as the run left it; and
+// the log must be there to be read.
+TEST_F(QzstatsReadingTest, APlaceThatNoLongerFitsOrALogThatIsGone) {
+  SKIP_UNLESS_DATE_PINNED();
+  const std::vector<std::string> log = Joined({CallOpening(JanuaryStamp(5, 9, 0), "2400"), {"MORE"}});
+  RunTool(log);
+  ASSERT_EQ(ReadingLine(), "Reading: inside a call since its ANSWER line at 2025-01-05 09:00\n");
+  std::string changed = CrLf(log);
+  changed[1] = '2';  // the head the record checked is another now
+  host_.Write("QZ.LOG", changed);
+  EXPECT_EQ(ReadingLine(), "Reading: the next run starts at the newest stamp\n");
+  EXPECT_EQ(JsonReading(), ",\"reading\":{\"state\":\"start search\"}}\n");
+
+  const std::string name = LogName();
+  fs::remove(host_.PathOf("QZ.LOG"));
+  EXPECT_EQ(ReadingLine(), "Reading: " + name + " cannot be read\n");
+  EXPECT_EQ(JsonReading(),
+            ",\"reading\":{\"state\":\"unread\",\"file\":\"" + name.substr(0, name.size() - 7) + "\\\\QZ.LOG\"}}\n");
+
+  // A record that is no sound image is one the next run does not go on from.
+  host_.Write("QZLOGPOS.1", "QZLOGPOS");
+  EXPECT_EQ(ReadingLine(), "Reading: the next run starts at the newest stamp\n");
+}
+
+// A FILE named as the statistics file is has its record beside it, named in
+// its case; under another name it has none.
+TEST_F(QzstatsReadingTest, AFileNamedAsTheStatisticsFileHasItsRecordBesideIt) {
+  SKIP_UNLESS_DATE_PINNED();
+  RunTool(Joined({CallOpening(JanuaryStamp(5, 9, 0), "2400"), {JanuaryStamp(5, 9, 1) + " DISCONNECT"}}));
+  host_.Write("copy/qzlogdta.1", host_.Read("QZLOGDTA.1"));
+  host_.Write("copy/qzlogpos.1", host_.Read("QZLOGPOS.1"));
+  host_.Write("copy/OTHER.1", host_.Read("QZLOGDTA.1"));
+  EXPECT_EQ(ReadingLine({"QZLOGDTA.1"}), "Reading: at the log's end\n");
+  EXPECT_EQ(ReadingLine({"copy/qzlogdta.1"}), "Reading: at the log's end\n");
+  EXPECT_EQ(ReadingLine({"copy/OTHER.1"}), "");
+  fs::remove(host_.PathOf("copy/qzlogpos.1"));
+  EXPECT_EQ(ReadingLine({"copy/qzlogdta.1"}), "");
+}
+
+// A transfer block still open where reading stands: --check names it once it
+// has been open for more than 24 hours by the newest stamp, a year turn
+// between them or not.
+TEST_F(QzstatsReadingTest, CheckNamesATransferBlockOpenForMoreThanADay) {
+  SKIP_UNLESS_DATE_PINNED();
+  struct BlockCase {
+    std::string Name;
+    std::string Opened, Reached;  // stamps
+    std::string Lines;            // what --check prints
+  };
+  const std::string fault =
+      "slot 24: transfer block of ZMODEM open since %s, for more than a day: no later call is counted until the log "
+      "is mended\n";
+  auto fault_since = [&](const std::string& since) {
+    std::string line = fault;
+    return line.replace(line.find("%s"), 2, since);
+  };
+  const std::vector<BlockCase> cases = {
+      {"a_day_to_the_minute", JanuaryStamp(3, 10, 0), JanuaryStamp(4, 10, 0), ""},
+      {"a_day_and_a_minute", JanuaryStamp(3, 10, 0), JanuaryStamp(4, 10, 1), fault_since("2025-01-03 10:00")},
+      {"since_the_day_before_yesterday", JanuaryStamp(2, 23, 59), JanuaryStamp(4, 0, 1),
+       fault_since("2025-01-02 23:59")},
+      {"over_the_year_turn", "12-31 23:00", JanuaryStamp(1, 23, 1), fault_since("2024-12-31 23:00")},
+  };
+  for (const BlockCase& block : cases) {
+    SCOPED_TRACE(block.Name);
+    fs::remove(host_.PathOf("QZLOGDTA.1"));
+    fs::remove(host_.PathOf("QZLOGPOS.1"));
+    RunTool(Joined({CallOpening(block.Opened, "2400"),
+                    {block.Opened + "   ZMODEM LOG", block.Opened + "   DSZ TX: A.ZIP", block.Reached + "   DSZ"}}));
+    RunResult result = RunToday({"--check"});
+    EXPECT_EQ(result.Output, block.Lines);
+    EXPECT_EQ(result.ExitCode, block.Lines.empty() ? 0 : 1);
+    // Beside JSON the line goes to standard error, as every fault does.
+    RunResult json = RunToday({"--json", "--check"});
+    EXPECT_EQ(json.Errors, block.Lines);
+  }
+}
+
+// An unclosed block hides every later call, until the log is mended: a line
+// that names the block's protocol from column 15 closes it, or without the
+// record the next run starts afresh at the newest stamp. The calls it hid
+// stay uncounted either way.
+TEST_F(QzstatsReadingTest, AnUnclosedBlockHidesEveryLaterCallUntilTheLogIsMended) {
+  SKIP_UNLESS_DATE_PINNED();
+  auto calls = [this] {
+    std::string json = RunToday({"--json"}).Output;
+    std::size_t at = json.find("\"totals\":{\"calls\":");
+    return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + 18);
+  };
+  const std::vector<std::string> unclosed =
+      Joined({CallOpening(JanuaryStamp(5, 9, 0), "2400"),
+              {JanuaryStamp(5, 9, 2) + "   ZMODEM LOG", JanuaryStamp(5, 9, 3) + "   DSZ TX: A.ZIP"}});
+  const std::vector<std::string> hidden =
+      Joined({CallOpening(JanuaryStamp(6, 10, 0), "2400"), {JanuaryStamp(6, 10, 5) + " DISCONNECT"}});
+  const std::vector<std::string> later =
+      Joined({CallOpening(JanuaryStamp(6, 12, 0), "2400"), {JanuaryStamp(6, 12, 5) + " DISCONNECT"}});
+
+  RunTool(unclosed);
+  RunTool(Joined({unclosed, hidden}));
+  EXPECT_EQ(calls(), 1);
+  EXPECT_EQ(ReadingLine(), "Reading: inside a transfer block of ZMODEM since 2025-01-05 09:02\n");
+
+  const std::vector<std::string> closed = Joined({unclosed, hidden, {JanuaryStamp(6, 11, 0) + "   ZMODEM"}});
+  RunTool(Joined({closed, later}));
+  EXPECT_EQ(calls(), 2);
+  EXPECT_EQ(ReadingLine(), "Reading: at the log's end\n");
+
+  fs::remove(host_.PathOf("QZLOGDTA.1"));
+  fs::remove(host_.PathOf("QZLOGPOS.1"));
+  RunTool(unclosed);
+  RunTool(Joined({unclosed, hidden}));
+  fs::remove(host_.PathOf("QZLOGPOS.1"));
+  EXPECT_EQ(ReadingLine(), "Reading: the next run starts at the newest stamp\n");
+  RunTool(Joined({unclosed, hidden, later}));
+  EXPECT_EQ(calls(), 2);
+  EXPECT_EQ(ReadingLine(), "Reading: at the log's end\n");
+}
+
+// The log the record names is reached by the link rule, as the tool reaches
+// the files it keeps: through a link of another user it is never read, so a
+// planted link cannot make a root qzstats show lines of a file it chose.
+TEST_F(QzstatsReadingTest, TheLogIsNeverReadThroughAnotherUsersLink) {
+  SKIP_UNLESS_DATE_PINNED();
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  const std::vector<std::string> log = Joined({CallOpening(JanuaryStamp(5, 9, 0), "2400"), {"MORE"}});
+  RunTool(log);
+  fs::rename(host_.PathOf("QZ.LOG"), host_.PathOf("REAL.LOG"));
+  ASSERT_EQ(chmod(host_.Path().c_str(), 0777), 0);
+  ASSERT_EQ(RunCommand(AsNobody({"/bin/ln", "-s", "REAL.LOG", host_.PathOf("QZ.LOG")}), {}, "/").ExitCode, 0);
+  EXPECT_EQ(ReadingLine(), "Reading: " + LogName() + " cannot be read\n");
+  // The same link of the user's own is followed.
+  fs::remove(host_.PathOf("QZ.LOG"));
+  fs::create_symlink("REAL.LOG", host_.PathOf("QZ.LOG"));
+  EXPECT_EQ(ReadingLine(), "Reading: inside a call since its ANSWER line at 2025-01-05 09:00\n");
 }
 
 // --check: each fault on its own, and the file without one.
