@@ -52,10 +52,11 @@ run_case "log up to run, angle brackets" 1 'src/log/up.cpp:1: <run/run_state.h>:
   in_folder log up.cpp '#  include <run/run_state.h>'
 run_case "bulletin beside log" 1 'src/bulletin/up.h:1: "log/log_line.h": bulletin may include' \
   in_folder bulletin up.h '#include "log/log_line.h"'
-# log ranks below report, but report does not link it.
+# log ranks below report, but a report that does not link it may not include it.
+unlink_log() { relink 'qz_library(report qz_bulletin qz_log ' 'qz_library(report qz_bulletin ' && "$@"; }
 run_case "report to log, not linked" 1 \
   'src/report/up.h:1: "log/log_line.h": report may include only the headers of bulletin config platform report stats text' \
-  in_folder report up.h '#include "log/log_line.h"'
+  unlink_log in_folder report up.h '#include "log/log_line.h"'
 run_case "qzlogans to report, not linked" 1 '"report/stats_report.h": main.cpp may include' \
   append main.cpp '#include "report/stats_report.h"'
 run_case "no folder named" 1 'src/config/up.h:1: "protocol_table.h" names no library folder' \
