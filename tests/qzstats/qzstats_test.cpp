@@ -50,11 +50,15 @@ bool CanPinTheDate() { return std::string_view(QZ_EMULATOR).empty() && fs::exist
 #define SKIP_UNLESS_DATE_PINNED() \
   if (!CanPinTheDate()) GTEST_SKIP() << "faketime does not take here (an emulator, or faketime missing)"
 
+// In a sanitizer build the address sanitizer's runtime stops a program
+// whose preloaded library comes before it; faketime's clock calls go on to
+// the sanitizer's and the C library's as usual, so that check is turned off.
 RunResult RunStatsOn(const std::string& date, const std::vector<std::string>& arguments,
-                     const std::map<std::string, std::string>& environment, const std::string& cwd) {
+                     std::map<std::string, std::string> environment, const std::string& cwd) {
   std::vector<std::string> command = {kFaketime, date + " 12:00:00"};
   for (const std::string& word : ProgramCommand(QZ_STATS_BINARY)) command.push_back(word);
   command.insert(command.end(), arguments.begin(), arguments.end());
+  environment.emplace("ASAN_OPTIONS", "verify_asan_link_order=0");
   return RunCommand(command, environment, cwd, true);
 }
 
