@@ -48,14 +48,14 @@ constexpr std::size_t kRecordReadLimit = 295;
 
 RecordSource RecordOf(const std::string& name, const FileHead& head) {
   RecordSource source;
-  source.Look = RecordLook::kRead;
   source.Name = name;
-  if (head.Status == FileHeadStatus::kMissing) source.Look = RecordLook::kMissing;
-  if (head.Status == FileHeadStatus::kRead) {
-    source.Record = DecodeResumeRecord(head.Bytes);
-  } else if (head.Status != FileHeadStatus::kMissing) {
+  if (head.Status == FileHeadStatus::kMissing) return source;
+  if (head.Status != FileHeadStatus::kRead) {
     source.Look = RecordLook::kUnread;
+    return source;
   }
+  source.Look = RecordLook::kRead;
+  source.Record = DecodeResumeRecord(head.Bytes);
   return source;
 }
 
