@@ -401,13 +401,14 @@ class QzstatsReadingTest : public QzstatsTest {
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
   }
 
-  // The log as the run names it in its record: its directory QZPATH, in
-  // capitals.
-  std::string LogName() const {
-    std::string name = host_.Path() + "\\QZ.LOG";
+  // A file of the host as the run names it: in its directory QZPATH, in
+  // capitals (the log, in its record; the record itself).
+  std::string HostName(const std::string& file) const {
+    std::string name = host_.Path() + "\\" + file;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
     return name;
   }
+  std::string LogName() const { return HostName("QZ.LOG"); }
 
   // The table's last line, when the table ends with the reading line.
   std::string ReadingLine(const std::vector<std::string>& arguments = {}) {
@@ -500,6 +501,10 @@ TEST_F(QzstatsReadingTest, APlaceThatNoLongerFitsOrALogThatIsGone) {
   // A record that is no sound image is one the next run does not go on from.
   host_.Write("QZLOGPOS.1", "QZLOGPOS");
   EXPECT_EQ(ReadingLine(), "Reading: the next run starts at the newest stamp\n");
+  // Something in its place that is no file, named as the run names it.
+  fs::remove(host_.PathOf("QZLOGPOS.1"));
+  host_.MakeDir("QZLOGPOS.1");
+  EXPECT_EQ(ReadingLine(), "Reading: " + HostName("QZLOGPOS.1") + " cannot be read\n");
 }
 
 // A FILE named as the statistics file is has its record beside it, named in
