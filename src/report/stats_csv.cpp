@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "bulletin/totals.h"
-#include "report/csv_text.h"
 #include "report/stats_report.h"
+#include "text/csv_field.h"
 
 namespace qz {
 namespace {
@@ -21,8 +21,8 @@ Row HeaderRow(const ProtocolLabels& protocols) {
     fields.push_back((h < 10 ? "calls_hour_0" : "calls_hour_") + std::to_string(h));
   }
   for (std::string_view speed : kSpeedList) fields.push_back("calls_" + std::string(speed));
-  for (const std::string& label : protocols) fields.push_back(CsvTextCell("sent_" + label));
-  for (const std::string& label : protocols) fields.push_back(CsvTextCell("received_" + label));
+  for (const std::string& label : protocols) fields.push_back(CsvField("sent_" + label));
+  for (const std::string& label : protocols) fields.push_back(CsvField("received_" + label));
   fields.insert(fields.end(), {"date", "reading"});
   return fields;
 }
@@ -30,7 +30,7 @@ Row HeaderRow(const ProtocolLabels& protocols) {
 // The newest day's row tells where reading stands.
 Row DayRow(const StatsReport& report, std::size_t slot) {
   const DayRecord& day = report.Table[slot - 1];
-  Row fields = {std::to_string(slot), CsvTextCell(day.Stamp.View()), CsvTextCell(DayStateName(day)),
+  Row fields = {std::to_string(slot), CsvField(day.Stamp.View()), CsvField(DayStateName(day)),
                 std::to_string(DayCalls(day))};
   for (std::int16_t count : day.CallsByHour) fields.push_back(std::to_string(count));
   for (std::int16_t count : day.ConnectsBySpeed) fields.push_back(std::to_string(count));
@@ -39,7 +39,7 @@ Row DayRow(const StatsReport& report, std::size_t slot) {
   const std::optional<CalendarDate>& date = report.Dates[slot - 1];
   fields.push_back(date ? IsoDateText(*date) : "");
   const bool newest = slot == kSlotCount && report.Reading;
-  fields.push_back(newest ? CsvTextCell(ReadingText(*report.Reading, report.Protocols)) : "");
+  fields.push_back(newest ? CsvField(ReadingText(*report.Reading, report.Protocols)) : "");
   return fields;
 }
 

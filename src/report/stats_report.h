@@ -62,7 +62,7 @@ void WriteStatsJson(const StatsReport& report, std::ostream& out);
 
 // A header row, one row per slot and a last row of the 24 days' totals
 // whose slot cell says "total", CR LF line ends, text cells as
-// report/csv_text.h writes them. The columns that earlier versions did not
+// text/csv_field.h writes them. The columns that earlier versions did not
 // write come last: "date", and "reading", filled on the row of the newest
 // day when there is a position.
 void WriteStatsCsv(const StatsReport& report, std::ostream& out);

@@ -1,13 +1,13 @@
-// Text cells of the CSV: quoted as RFC 4180 needs, and never taken for a
+// Text fields of the CSV files: quoted as RFC 4180 needs, and never taken for a
 // formula by a spreadsheet.
-#include "report/csv_text.h"
+#include "text/csv_field.h"
 
 #include <gtest/gtest.h>
 
 namespace qz {
 namespace {
 
-TEST(CsvTextTest, CellsAreQuotedAndNeverTakenForAFormula) {
+TEST(CsvFieldTest, TextIsQuotedAndNeverTakenForAFormula) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"filled", "filled"},
       {"", ""},
@@ -30,7 +30,7 @@ TEST(CsvTextTest, CellsAreQuotedAndNeverTakenForAFormula) {
       // Code page 437 as UTF-8, a control byte as its symbol.
       {"\x80\x01", "\xC3\x87\xE2\x98\xBA"},
   };
-  for (const auto& [bytes, cell] : cases) EXPECT_EQ(CsvTextCell(bytes), cell) << bytes;
+  for (const auto& [bytes, cell] : cases) EXPECT_EQ(CsvField(bytes), cell) << bytes;
 }
 
 }  // namespace
