@@ -4,8 +4,8 @@
 // platform/regular_file.h).
 #pragma once
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -24,6 +24,7 @@
 
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
+#include "support/pinned_date.h"
 #include "support/posix_only.h"
 #include "support/stats_file_bytes.h"
 
@@ -39,28 +40,8 @@ RunResult RunStats(const std::vector<std::string>& arguments, const std::map<std
   return RunCommand(command, environment, cwd, true);
 }
 
-// The dates of the kept days follow from the run's date, which faketime
-// pins (at noon, the zone UTC as no TZ is passed on). It does not take under
-// an emulator, whose guest reads the clock past the library it preloads.
-constexpr const char* kFaketime = "/usr/bin/faketime";
+// The dates of the kept days follow from the run's date, pinned.
 constexpr const char* kToday = "2025-01-10";
-
-bool CanPinTheDate() { return std::string_view(QZ_EMULATOR).empty() && fs::exists(kFaketime); }
-
-#define SKIP_UNLESS_DATE_PINNED() \
-  if (!CanPinTheDate()) GTEST_SKIP() << "faketime does not take here (an emulator, or faketime missing)"
-
-// In a sanitizer build the address sanitizer's runtime stops a program
-// whose preloaded library comes before it; faketime's clock calls go on to
-// the sanitizer's and the C library's as usual, so that check is turned off.
-RunResult RunStatsOn(const std::string& date, const std::vector<std::string>& arguments,
-                     std::map<std::string, std::string> environment, const std::string& cwd) {
-  std::vector<std::string> command = {kFaketime, date + " 12:00:00"};
-  for (const std::string& word : ProgramCommand(QZ_STATS_BINARY)) command.push_back(word);
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  environment.emplace("ASAN_OPTIONS", "verify_asan_link_order=0");
-  return RunCommand(command, environment, cwd, true);
-}
 
 // The small file: three days in the last four slots. Slot 22, 5 December:
 // calls at 9 and twice at 21 (two at 14400, one at 2400), ZMODEM (E0) 3 sent
@@ -89,7 +70,7 @@ class QzstatsTest : public ::testing::Test {
 
   // The same on kToday.
   RunResult RunToday(const std::vector<std::string>& arguments) {
-    return RunStatsOn(kToday, arguments, {{"QZPATH", host_.Path()}}, host_.Path());
+    return RunOnDate(kToday, QZ_STATS_BINARY, arguments, {{"QZPATH", host_.Path()}}, host_.Path(), true);
   }
 
   TempDir host_;
