@@ -34,18 +34,13 @@ TEST(HistoryPeriods, IsoWeeksAtTheTurnOfTheYear) {
       {{2026, 12, 28}, {2026, 53}},  // the week's Monday
       {{2026, 1, 1}, {2026, 1}},     // a Thursday starts week 1
       {{2020, 12, 31}, {2020, 53}},  // Thursday of a leap year begun on a Wednesday
-      {{2021, 1, 3}, {2020, 53}},
-      {{2021, 1, 4}, {2021, 1}},
+      {{2021, 1, 3}, {2020, 53}},   {{2021, 1, 4}, {2021, 1}},
       {{2019, 12, 30}, {2020, 1}},  // a Monday in December opens the next year's week 1
-      {{2008, 12, 29}, {2009, 1}},
-      {{2009, 12, 31}, {2009, 53}},
-      {{2010, 1, 3}, {2009, 53}},
-      {{2005, 1, 1}, {2004, 53}},  // Saturday
-      {{2005, 12, 31}, {2005, 52}},
-      {{2007, 1, 1}, {2007, 1}},  // a Monday 1 January
-      {{2007, 12, 31}, {2008, 1}},
-      {{2024, 2, 29}, {2024, 9}},  // Thursday: 31 + 28 days after 1 January, a Monday
-      {{1, 1, 1}, {1, 1}},         // a Monday
+      {{2008, 12, 29}, {2009, 1}},  {{2009, 12, 31}, {2009, 53}},
+      {{2010, 1, 3}, {2009, 53}},   {{2005, 1, 1}, {2004, 53}},  // Saturday
+      {{2005, 12, 31}, {2005, 52}}, {{2007, 1, 1}, {2007, 1}},   // a Monday 1 January
+      {{2007, 12, 31}, {2008, 1}},  {{2024, 2, 29}, {2024, 9}},  // Thursday: 31 + 28 days after 1 January, a Monday
+      {{1, 1, 1}, {1, 1}},                                       // a Monday
   };
   for (const WeekCase& c : cases) {
     SCOPED_TRACE(IsoDateText(c.Date));
@@ -175,7 +170,8 @@ TEST(HistoryPeriods, TheTableFitsEightyColumnsAtEitherLimit) {
       day.Transfers.fill({value, value});
     }
     HistoryReport report{"FILE", HistoryPeriod::kYear, SumHistory(days, HistoryPeriod::kYear, {}), {}};
-    for (std::size_t p = 0; p < kTransferProtocolCount; ++p) report.Protocols[p] = std::string(12, static_cast<char>('A' + p % 26));
+    for (std::size_t p = 0; p < kTransferProtocolCount; ++p)
+      report.Protocols[p] = std::string(12, static_cast<char>('A' + p % 26));
     for (HistoryPeriod by : {HistoryPeriod::kYear, HistoryPeriod::kDay}) {
       report.Periods = SumHistory(days, by, {});
       std::ostringstream out;
