@@ -33,7 +33,9 @@ std::optional<HistoryFault> FirstDifference(const DayRecord& day, const HistoryD
   }
   for (std::size_t p = 0; p < kTransferProtocolCount && !fault; ++p) {
     fault = Difference(CounterKind::kFilesSent, p, day.Transfers[p].Sent, line.Transfers[p].Sent);
-    if (!fault) fault = Difference(CounterKind::kFilesReceived, p, day.Transfers[p].Received, line.Transfers[p].Received);
+    if (!fault) {
+      fault = Difference(CounterKind::kFilesReceived, p, day.Transfers[p].Received, line.Transfers[p].Received);
+    }
   }
   return fault;
 }
@@ -58,8 +60,7 @@ std::string FaultLine(const HistoryFault& fault, const std::string& name, const 
     return day + " is missing from " + name + ", which holds days before and after it";
   }
   return day + " differs from its line in " + name + " (" + CounterName(fault, protocols) + ": " +
-         std::to_string(fault.TableValue) + " in the table, " + std::to_string(fault.HistoryValue) +
-         " in the history)";
+         std::to_string(fault.TableValue) + " in the table, " + std::to_string(fault.HistoryValue) + " in the history)";
 }
 
 // The history --check compares the statistics file with.

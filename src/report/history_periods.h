@@ -46,7 +46,7 @@ struct PeriodTotals {
   CalendarDate First;
   CalendarDate Last;
   std::array<std::int64_t, kHourCount> CallsByHour{};
-  std::array<std::int64_t, kSpeedCount> CallsBySpeed{};                // speed index i at i - 1
+  std::array<std::int64_t, kSpeedCount> CallsBySpeed{};              // speed index i at i - 1
   std::array<std::int64_t, kTransferProtocolCount> FilesSent{};      // protocol index i at i - 1
   std::array<std::int64_t, kTransferProtocolCount> FilesReceived{};  // protocol index i at i - 1
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,17 +46,16 @@ std::vector<TableRow> CallRows() {
 
 void AddSpeedRows(std::vector<TableRow>& rows) {
   for (std::size_t s = 0; s < kSpeedCount; ++s) {
-    rows.push_back({"Calls at " + std::string(kSpeedList[s]),
-                    [s](const PeriodTotals& p) { return Number(p.CallsBySpeed[s]); }});
+    rows.push_back(
+        {"Calls at " + std::string(kSpeedList[s]), [s](const PeriodTotals& p) { return Number(p.CallsBySpeed[s]); }});
   }
 }
 
 // The protocols with a file sent or received in any period shown.
 void AddProtocolRows(const HistoryReport& report, std::vector<TableRow>& rows) {
   for (std::size_t i = 0; i < kTransferProtocolCount; ++i) {
-    bool used = false;
-    for (const PeriodTotals& period : report.Periods) used = used || period.FilesSent[i] != 0 || period.FilesReceived[i] != 0;
-    if (!used) continue;
+    auto has_files = [i](const PeriodTotals& p) { return p.FilesSent[i] != 0 || p.FilesReceived[i] != 0; };
+    if (std::none_of(report.Periods.begin(), report.Periods.end(), has_files)) continue;
     rows.push_back({report.Protocols[i] + " sent", [i](const PeriodTotals& p) { return Number(p.FilesSent[i]); }});
     rows.push_back(
         {report.Protocols[i] + " received", [i](const PeriodTotals& p) { return Number(p.FilesReceived[i]); }});
