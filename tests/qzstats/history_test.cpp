@@ -216,8 +216,8 @@ std::string CsvHeader() {
 
 TEST_F(HistoryTest, CsvByYearHasAHeaderAndOneRowPerYear) {
   RunResult result = Run({"--history", "--by", "year", "--csv"});
-  EXPECT_EQ(result.Output, CsvHeader() +
-                               "2026,2026-12-30,2026-12-31,5,14,3,0,3,0,0,0,0,1,0,0,1,1" + Zeros(27) + Zeros(28) +
+  EXPECT_EQ(result.Output, CsvHeader() + "2026,2026-12-30,2026-12-31,5,14,3,0,3,0,0,0,0,1,0,0,1,1" + Zeros(27) +
+                               Zeros(28) +
                                "\r\n"
                                "2027,2027-01-01,2027-01-10,6,9,2,1,0,0,5,0,0,0,0,0,0,3" +
                                Zeros(27) + ",3" + Zeros(27) + "\r\n");
@@ -325,14 +325,10 @@ TEST_F(HistoryTest, AHistoryThatCannotBeReadGivesOneLineAndExitOne) {
   host_.Write("STATISTICS", StatsImageBytes().Bytes());
   const std::string unreadable = ": not a history as qzlogans writes it\n";
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"MISSING", "qzstats: MISSING: no such file\n"},
-      {"DIRECTORY", "qzstats: DIRECTORY: not a regular file\n"},
-      {"FIFO", "qzstats: FIFO: not a regular file\n"},
-      {"EMPTY", "qzstats: EMPTY" + unreadable},
-      {"NO_LINE_END", "qzstats: NO_LINE_END" + unreadable},
-      {"LEADING_ZERO", "qzstats: LEADING_ZERO" + unreadable},
-      {"OUT_OF_ORDER", "qzstats: OUT_OF_ORDER" + unreadable},
-      {"STATISTICS", "qzstats: STATISTICS" + unreadable},
+      {"MISSING", "qzstats: MISSING: no such file\n"},        {"DIRECTORY", "qzstats: DIRECTORY: not a regular file\n"},
+      {"FIFO", "qzstats: FIFO: not a regular file\n"},        {"EMPTY", "qzstats: EMPTY" + unreadable},
+      {"NO_LINE_END", "qzstats: NO_LINE_END" + unreadable},   {"LEADING_ZERO", "qzstats: LEADING_ZERO" + unreadable},
+      {"OUT_OF_ORDER", "qzstats: OUT_OF_ORDER" + unreadable}, {"STATISTICS", "qzstats: STATISTICS" + unreadable},
   };
   for (const auto& [file, message] : cases) {
     SCOPED_TRACE(file);
@@ -408,7 +404,7 @@ StatsImageBytes Table() {
 }
 
 std::map<int, int> Slot22() {
-  return {{HourField(9), 1}, {HourField(21), 2}, {SpeedField(2), 2},     {SpeedField(7), 1},
+  return {{HourField(9), 1}, {HourField(21), 2},    {SpeedField(2), 2},    {SpeedField(7), 1},
           {SentField(1), 3}, {ReceivedField(1), 1}, {ReceivedField(19), 2}};
 }
 
@@ -420,7 +416,8 @@ std::map<int, int> With(std::map<int, int> counters, int field, int value) {
 }
 
 // The table's three days as the history holds them, the years given.
-std::string Agreeing(int year, const std::map<int, int>& december_5 = Slot22(), const std::map<int, int>& january_5 = Slot24()) {
+std::string Agreeing(int year, const std::map<int, int>& december_5 = Slot22(),
+                     const std::map<int, int>& january_5 = Slot24()) {
   const std::string before = std::to_string(year - 1);
   return Header() + Line(before + "-12-05", december_5) + Line(before + "-12-06") +
          Line(std::to_string(year) + "-01-05", january_5);
@@ -460,9 +457,11 @@ std::vector<CheckCase> CheckCases() {
        "slot 23: 2026-12-06 is missing from QZLOGHIS.1, which holds days before and after it\n"},
       {"every_day_differs",
        Header() + Line("2026-12-04") + Line("2026-12-05") + Line("2027-01-05") + Line("2027-01-06"),
-       "slot 22: 2026-12-05" + differs + "calls in hour 09: 1 in the table, 0 in the history)\n"
-       "slot 23: 2026-12-06 is missing from QZLOGHIS.1, which holds days before and after it\n"
-       "slot 24: 2027-01-05" + differs + "calls in hour 09: 1 in the table, 0 in the history)\n"},
+       "slot 22: 2026-12-05" + differs +
+           "calls in hour 09: 1 in the table, 0 in the history)\n"
+           "slot 23: 2026-12-06 is missing from QZLOGHIS.1, which holds days before and after it\n"
+           "slot 24: 2027-01-05" +
+           differs + "calls in hour 09: 1 in the table, 0 in the history)\n"},
       // Days before the history's first or after its last are no fault.
       {"history_starts_later", Header() + Line("2026-12-06") + Line("2027-01-05", Slot24()), ""},
       {"history_ends_earlier", Header() + Line("2026-12-05", Slot22()) + Line("2026-12-06"), ""},
@@ -527,8 +526,7 @@ TEST_F(HistoryTest, CheckFindsTheHistoryBesideTheStatisticsFile) {
   fs::remove(host_.PathOf("DATA/QZLOGHIS.1"));
   fs::rename(host_.PathOf("DATA/QZLOGHIS.1.d"), host_.PathOf("DATA/QZLOGHIS.1"));
   RunResult directory = Run({"--check"});
-  EXPECT_EQ(directory.Output,
-            "history ./DATA/QZLOGHIS.1: not a regular file (runs leave it as it is and exit 1)\n");
+  EXPECT_EQ(directory.Output, "history ./DATA/QZLOGHIS.1: not a regular file (runs leave it as it is and exit 1)\n");
   EXPECT_EQ(directory.ExitCode, 1);
 }
 
@@ -543,9 +541,12 @@ TEST_F(HistoryTest, NothingIsEverWritten) {
     return files;
   };
   const auto before = snapshot();
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--history"}, {"--history", "--by", "week", "--json"}, {"--history", "--csv", "QZLOGHIS.1"}, {"--check"},
-           {"--check", "QZLOGDTA.1"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--history"},
+                                             {"--history", "--by", "week", "--json"},
+                                             {"--history", "--csv", "QZLOGHIS.1"},
+                                             {"--check"},
+                                             {"--check", "QZLOGDTA.1"}}) {
     Run(arguments);
   }
   EXPECT_EQ(snapshot(), before);
