@@ -13,9 +13,10 @@
 #include "config/config_error.h"
 #include "platform/local_clock.h"
 #include "platform/system_status.h"
-#include "report/html_page.h"
 #include "report/history_check.h"
 #include "report/history_report.h"
+#include "report/history_source.h"
+#include "report/html_page.h"
 #include "report/stats_report.h"
 #include "report/stats_source.h"
 #include "text/console_text.h"
@@ -60,7 +61,7 @@ const CLI::Validator kIsoDate(
 
 // The named file with the host's protocol names where QZ.CNF can be read,
 // or without a name the host's own statistics file; each with the record
-// beside it, the dates worked out from today's.
+// beside it, dated as the history beside it dates them, or else from today.
 qz::StatsReport ReadReport(const Request& request, qz::StatsImage& image) {
   qz::StatsSource source;
   qz::RecordSource record;
@@ -78,7 +79,8 @@ qz::StatsReport ReadReport(const Request& request, qz::StatsImage& image) {
   image = source.Image;
   qz::StatsReport report{source.Name, {}, qz::MakeProtocolLabels(protocols)};
   qz::DecodeDayTable(image, report.Table);
-  report.Dates = qz::DateSlots(report.Table, qz::DateOfLocalTime(qz::LocalTimeNow()));
+  const qz::HistorySource history = qz::HistoryOfStatsFile(request.File);
+  report.Dates = qz::DateSlots(report.Table, qz::DaysIfRead(history), qz::DateOfLocalTime(qz::LocalTimeNow()));
   report.Reading = ReadingOf(record, !request.File, report, protocols);
   return report;
 }

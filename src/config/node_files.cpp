@@ -1,12 +1,12 @@
 #include "config/node_files.h"
 
+#include <cassert>
+#include <cctype>
+
 namespace qz {
 namespace {
 
-constexpr std::string_view kStatsFilePrefix = "QZLOGDTA.";
-constexpr std::string_view kResumeFilePrefix = "QZLOGPOS.";
 constexpr std::string_view kLockFilePrefix = "QZLOGLCK.";
-constexpr std::string_view kHistoryFilePrefix = "QZLOGHIS.";
 
 // No name or path is ever cut: the longest node id fits every name, and the
 // longest data directory every path.
@@ -29,6 +29,19 @@ DosFileName DataFilePath(std::string_view prefix, const HostConfiguration& host)
 }
 
 }  // namespace
+
+std::optional<std::string> NodeFileBeside(std::string_view stats_name, std::string_view prefix) {
+  assert(prefix.size() == kPrefixLength);
+  if (stats_name.size() < kPrefixLength) return std::nullopt;
+  std::string name(stats_name);
+  for (std::size_t i = 0; i < kPrefixLength; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (std::toupper(c) != kStatsFilePrefix[i]) return std::nullopt;
+    const unsigned char put = static_cast<unsigned char>(prefix[i]);
+    name[i] = static_cast<char>(std::islower(c) ? std::tolower(put) : put);
+  }
+  return name;
+}
 
 DosFileName StatsFilePath(const HostConfiguration& host) { return DataFilePath(kStatsFilePrefix, host); }
 

@@ -6,6 +6,8 @@
 // lock of the directory.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "config/host_configuration.h"
@@ -21,6 +23,18 @@ using NodeFileName = BoundedText<12>;
 // The lock of the bulletin directory, one for every node that writes its
 // bulletins there.
 inline constexpr std::string_view kBulletinLockName = "QZLOGLCK.BUL";
+
+// The prefixes of the node's file names.
+inline constexpr std::string_view kStatsFilePrefix = "QZLOGDTA.";
+inline constexpr std::string_view kResumeFilePrefix = "QZLOGPOS.";
+inline constexpr std::string_view kHistoryFilePrefix = "QZLOGHIS.";
+
+// The name of the node's file of `prefix` beside a statistics file named
+// `stats_name` (without its directory), for a statistics file the sysop
+// names: "QZLOGPOS.1" for "QZLOGDTA.1", each letter in the case of the one it
+// takes the place of ("qzlogpos.1" for "qzlogdta.1"); nothing for a name that
+// does not begin with "QZLOGDTA." in some case.
+std::optional<std::string> NodeFileBeside(std::string_view stats_name, std::string_view prefix);
 
 // The DOS paths of the statistics file, the resume record and the history.
 DosFileName StatsFilePath(const HostConfiguration& host);

@@ -16,8 +16,8 @@ std::int32_t DayCalls(const DayRecord& day) {
   return std::accumulate(day.CallsByHour.begin(), day.CallsByHour.end(), std::int32_t{0});
 }
 
-SlotDates DateSlots(const DayTable& table, const CalendarDate& today) {
-  std::vector<std::optional<CalendarDate>> dates = DateDays(table, today);
+SlotDates DateSlots(const DayTable& table, std::span<const HistoryDay> history, const CalendarDate& otherwise) {
+  std::vector<std::optional<CalendarDate>> dates = DateDays(table, history.empty() ? otherwise : history.back().Date);
   SlotDates slots{};
   std::copy(dates.begin(), dates.end(), slots.begin());
   return slots;

@@ -63,28 +63,12 @@ std::string FaultLine(const HistoryFault& fault, const std::string& name, const 
          std::to_string(fault.TableValue) + " in the table, " + std::to_string(fault.HistoryValue) + " in the history)";
 }
 
-// The history --check compares the statistics file with.
-HistorySource FindHistory(const std::optional<std::string>& stats_file) {
-  if (!stats_file) {
-    HostConfiguration host;
-    return ReadHostHistorySource(host);
-  }
-  std::optional<std::string> beside = HistoryBesideStatsFile(*stats_file);
-  if (!beside) return {HistoryStatus::kMissing, {}, {}, {}};
-  return ReadHistorySource(*beside);
-}
-
 }  // namespace
-
-std::vector<std::optional<CalendarDate>> HistoryDates(const DayTable& table, std::span<const HistoryDay> history,
-                                                      const CalendarDate& today) {
-  return DateDays(table, history.empty() ? today : history.back().Date);
-}
 
 std::vector<HistoryFault> CompareWithHistory(const DayTable& table, std::span<const HistoryDay> history) {
   std::vector<HistoryFault> faults;
   if (history.empty()) return faults;
-  const std::vector<std::optional<CalendarDate>> dates = HistoryDates(table, history, history.back().Date);
+  const SlotDates dates = DateSlots(table, history, history.back().Date);
   for (std::size_t k = 0; k < kSlotCount; ++k) {
     if (!dates[k]) continue;
     const CalendarDate& date = *dates[k];
@@ -104,7 +88,7 @@ std::vector<HistoryFault> CompareWithHistory(const DayTable& table, std::span<co
 }
 
 bool WriteHistoryFaults(const std::optional<std::string>& stats_file, const StatsReport& report, std::ostream& out) {
-  const HistorySource history = FindHistory(stats_file);
+  const HistorySource history = HistoryOfStatsFile(stats_file);
   if (history.Status == HistoryStatus::kMissing) return true;
   const std::string name = ConsoleText(history.Name);
   if (history.Status == HistoryStatus::kFailed) {

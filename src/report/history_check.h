@@ -26,11 +26,6 @@
 
 namespace qz {
 
-// The dates of the table's slots, oldest first; none for a slot that never
-// held a day.
-std::vector<std::optional<CalendarDate>> HistoryDates(const DayTable& table, std::span<const HistoryDay> history,
-                                                      const CalendarDate& today);
-
 enum class HistoryFaultKind {
   kDiffers,  // the history's line of the day's date holds other counters
   kMissing,  // the history holds no line of that date, but days before and after it

@@ -1,33 +1,15 @@
 #include "report/history_source.h"
 
-#include <cctype>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
+#include "config/node_files.h"
 #include "platform/dos_file.h"
 #include "platform/regular_file.h"
 #include "report/stats_source.h"
 
 namespace qz {
 namespace {
-
-constexpr std::string_view kStatsPrefix = "QZLOGDTA.";
-constexpr std::string_view kHistoryPrefix = "QZLOGHIS.";
-
-// The DOS path of the host's history, as the run names it.
-std::string HostHistoryPath(const HostConfiguration& host) {
-  return std::string(host.DataDir.View()) + std::string(kHistoryPrefix) + std::string(host.NodeId.View());
-}
-
-// A whole file through a head reader: heads of growing limits until one
-// comes back short of its limit.
-FileHead ReadWhole(const std::function<FileHead(std::size_t)>& read_head) {
-  std::size_t limit = std::size_t{1} << 20;
-  FileHead head = read_head(limit);
-  while (head.Status == FileHeadStatus::kRead && head.Bytes.size() == limit) head = read_head(limit *= 4);
-  return head;
-}
 
 std::string Describe(const FileHead& head) {
   switch (head.Status) {
@@ -62,30 +44,38 @@ HistorySource SourceOf(const std::string& name, const FileHead& head) {
 }  // namespace
 
 HistorySource ReadHistorySource(const std::string& host_path) {
-  return SourceOf(host_path, ReadWhole([&](std::size_t limit) { return ReadFileHead(host_path, limit); }));
+  return SourceOf(host_path, ReadFileHead(host_path, kWholeFile));
 }
 
 HistorySource ReadHostHistorySource(HostConfiguration& host) {
   ReadHostConfiguration(host);
-  const DosFileName dos_name(HostHistoryPath(host));
-  const std::string dos_path(dos_name.View());
+  const std::string dos_path(HistoryFilePath(host).View());
   std::optional<std::string> host_path = ResolveDosPath(dos_path);
   if (!host_path) return {HistoryStatus::kMissing, dos_path, "no such file", {}};
   // The host path only names the file; it is read as qzlogans reaches it.
-  return SourceOf(*host_path, ReadWhole([&](std::size_t limit) { return ReadKeptFileHead(dos_path, limit); }));
+  return SourceOf(*host_path, ReadKeptFileHead(dos_path, kWholeFile));
 }
 
 std::optional<std::string> HistoryBesideStatsFile(const std::string& stats_path) {
   const std::size_t start = stats_path.find_last_of("/\\") + 1;  // 0 without a directory
-  if (stats_path.size() - start < kStatsPrefix.size()) return std::nullopt;
-  std::string path = stats_path;
-  for (std::size_t i = 0; i < kStatsPrefix.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[start + i]);
-    if (std::toupper(c) != kStatsPrefix[i]) return std::nullopt;
-    const unsigned char replacement = static_cast<unsigned char>(kHistoryPrefix[i]);
-    path[start + i] = static_cast<char>(std::islower(c) ? std::tolower(replacement) : replacement);
+  std::optional<std::string> name = NodeFileBeside(std::string_view(stats_path).substr(start), kHistoryFilePrefix);
+  if (!name) return std::nullopt;
+  return stats_path.substr(0, start) + *name;
+}
+
+HistorySource HistoryOfStatsFile(const std::optional<std::string>& stats_file) {
+  if (!stats_file) {
+    HostConfiguration host;
+    return ReadHostHistorySource(host);
   }
-  return path;
+  std::optional<std::string> beside = HistoryBesideStatsFile(*stats_file);
+  if (!beside) return {HistoryStatus::kMissing, {}, {}, {}};
+  return ReadHistorySource(*beside);
+}
+
+std::span<const HistoryDay> DaysIfRead(const HistorySource& source) {
+  if (source.Status != HistoryStatus::kRead) return {};
+  return source.Days;
 }
 
 const std::vector<HistoryDay>& SourceDays(const HistorySource& source) {

@@ -6,6 +6,8 @@
 // and only as the tool writes it (stats/history.h). Reading never writes.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,14 @@ HistorySource ReadHostHistorySource(HostConfiguration& host);
 // name with "QZLOGHIS." for "QZLOGDTA." (the prefix's case followed letter
 // by letter), or nothing when the file's name does not begin with that.
 std::optional<std::string> HistoryBesideStatsFile(const std::string& stats_path);
+
+// The history beside the statistics file qzstats reports on: without a
+// name the host's, with one the history beside it (nothing for a file named
+// otherwise).
+HistorySource HistoryOfStatsFile(const std::optional<std::string>& stats_file);
+
+// The days of a history that was read; none for any other.
+std::span<const HistoryDay> DaysIfRead(const HistorySource& source);
 
 // The days of a history that was read; ReportError naming the history
 // ("name: fault") for any other.

@@ -75,19 +75,6 @@ std::string TitleText(const std::string& node_label) {
 
 }  // namespace
 
-std::vector<MonthCalls> MonthsOfTable(const DayTable& table, const CalendarDate& today) {
-  std::vector<std::optional<CalendarDate>> dates = DateDays(table, today);
-  std::vector<MonthCalls> months;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (!dates[i]) continue;
-    if (months.empty() || months.back().Year != dates[i]->Year || months.back().Month != dates[i]->Month) {
-      months.push_back(MonthCalls{dates[i]->Year, dates[i]->Month, 0});
-    }
-    months.back().Calls += DayCalls(table[i]);
-  }
-  return months;
-}
-
 int ChartBarHeight(std::int64_t calls, std::int64_t busiest) {
   if (calls <= 0 || busiest <= 0) return 0;
   return static_cast<int>((2 * calls * kChartBarRoom + busiest) / (2 * busiest));

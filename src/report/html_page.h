@@ -25,6 +25,7 @@
 
 #include "bulletin/page.h"
 #include "config/colour_scheme.h"
+#include "report/history_months.h"
 #include "stats/calendar_date.h"
 #include "stats/day_table.h"
 
@@ -37,18 +38,6 @@ inline constexpr int kChartBarBase = kChartTop + kChartCountHeight + kChartBarRo
 inline constexpr int kChartLeft = 16;
 inline constexpr int kChartPitch = 56;
 inline constexpr int kChartBarWidth = 40;
-
-struct MonthCalls {
-  std::int32_t Year = 0;
-  std::int32_t Month = 0;  // 1 to 12
-  std::int64_t Calls = 0;
-  friend bool operator==(const MonthCalls&, const MonthCalls&) = default;
-};
-
-// The calls of the table's dated days added up by month, oldest first, the
-// days dated by DateDays (stats/day_dates.h) from `today`, the date of the
-// run that wrote the table. Days without a date are left out.
-std::vector<MonthCalls> MonthsOfTable(const DayTable& table, const CalendarDate& today);
 
 // The height in pixels of a month's bar.
 int ChartBarHeight(std::int64_t calls, std::int64_t busiest);

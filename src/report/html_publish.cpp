@@ -8,7 +8,10 @@
 #include "config/host_configuration.h"
 #include "platform/dos_file.h"
 #include "platform/local_clock.h"
+#include "report/history_months.h"
+#include "report/history_source.h"
 #include "report/html_page.h"
+#include "report/stats_report.h"
 #include "report/stats_source.h"
 #include "text/console_text.h"
 
@@ -55,6 +58,14 @@ void WritePage(const std::string& path, const std::string& html) {
   if (!status.Ok()) throw ReportError(path + ": cannot be written: " + std::strerror(status.Error));
 }
 
+// The chart's months: the history's, or without one the table's days, dated
+// from the day the statistics file was written.
+std::vector<MonthCalls> MonthsOfPage(const DayTable& table, const HistorySource& history, const CalendarDate& written) {
+  if (history.Status == HistoryStatus::kRead) return MonthsOfHistory(history.Days);
+  const SlotDates dates = DateSlots(table, {}, written);
+  return MonthsOfHistory(HistoryDaysOf(table, dates));
+}
+
 }  // namespace
 
 void PublishStatsPage(const std::optional<std::string>& stats_file, const std::string& directory, std::ostream& out) {
@@ -74,7 +85,7 @@ void PublishStatsPage(const std::optional<std::string>& stats_file, const std::s
   page->NodeLabel = host.NodeLabel.View();
   page->Colours = host.Colours;
   DrawBulletins(table, host, *page);
-  page->Months = MonthsOfTable(table, DateOfLocalTime(written));
+  page->Months = MonthsOfPage(table, HistoryOfStatsFile(stats_file), DateOfLocalTime(written));
   page->LastRun = MinuteText(written);
 
   std::string path = PagePath(directory);

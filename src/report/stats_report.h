@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "report/reading_position.h"
 #include "stats/calendar_date.h"
 #include "stats/day_table.h"
+#include "stats/history.h"
 #include "stats/stats_check.h"
 #include "stats/stats_file.h"
 
@@ -35,9 +37,13 @@ struct StatsReport {
   std::optional<ReadingPosition> Reading{};  // none: the reports say nothing about reading
 };
 
-// The slots' dates, `today` the run's date: the one place the reports take
-// them from, worked out from the stamps as stats/day_dates.h says.
-SlotDates DateSlots(const DayTable& table, const CalendarDate& today);
+// The slots' dates as the run that last wrote the table dated them
+// (stats/day_dates.h), the one place the reports take them from. That run
+// wrote the table's days into the history too, so the history's newest date
+// stands for its date: every day of the table that the history holds takes
+// the history's own date, however long ago the run was. Without a day in
+// the history, `otherwise` stands in.
+SlotDates DateSlots(const DayTable& table, std::span<const HistoryDay> history, const CalendarDate& otherwise);
 
 // "filled", "no log line" or "never filled", from the day's stamp.
 std::string_view DayStateName(const DayRecord& day);

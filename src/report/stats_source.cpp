@@ -59,24 +59,6 @@ RecordSource RecordOf(const std::string& name, const FileHead& head) {
   return source;
 }
 
-// "QZLOGPOS.1" for "QZLOGDTA.1", "qzlogpos.1" for "qzlogdta.1": each letter
-// put in for "DTA" in the case of the one it takes the place of.
-std::optional<std::string> RecordNameFor(std::string_view stats_name) {
-  constexpr std::string_view kStatsPrefix = "QZLOGDTA.";
-  constexpr std::string_view kRecordPart = "POS";
-  constexpr std::size_t kPartAt = 5;
-  if (stats_name.size() <= kStatsPrefix.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kStatsPrefix.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(stats_name[i])) != kStatsPrefix[i]) return std::nullopt;
-  }
-  std::string name(stats_name);
-  for (std::size_t i = 0; i < kRecordPart.size(); ++i) {
-    const bool lower = std::islower(static_cast<unsigned char>(name[kPartAt + i])) != 0;
-    name[kPartAt + i] = lower ? static_cast<char>(std::tolower(kRecordPart[i])) : kRecordPart[i];
-  }
-  return name;
-}
-
 }  // namespace
 
 StatsSource ReadStatsSource(const std::string& host_path) {
@@ -99,7 +81,7 @@ RecordSource ReadHostRecordSource(const HostConfiguration& host) {
 
 RecordSource ReadRecordSourceBeside(const std::string& host_path) {
   std::filesystem::path path(host_path);
-  std::optional<std::string> name = RecordNameFor(path.filename().string());
+  std::optional<std::string> name = NodeFileBeside(path.filename().string(), kResumeFilePrefix);
   if (!name) return RecordSource{};
   const std::string record_path = path.replace_filename(*name).string();
   return RecordOf(record_path, ReadFileHead(record_path, kRecordReadLimit));

@@ -378,7 +378,8 @@ class QzstatsReadingTest : public QzstatsTest {
 
   void RunTool(const std::vector<std::string>& log_lines) {
     host_.Write("QZ.LOG", CrLf(log_lines));
-    RunResult run = RunInHost(host_, {"/U:1"});
+    // On the day qzstats runs, so that the history dates the days as qzstats would.
+    RunResult run = RunOnDate(kToday, QZ_BINARY, {"/U:1"}, {{"QZPATH", host_.Path()}}, host_.Path());
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
   }
 

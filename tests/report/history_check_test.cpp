@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "report/history_source.h"
+#include "report/stats_report.h"
 
 namespace qz {
 namespace {
 
-using Dates = std::vector<std::optional<CalendarDate>>;
+using Dates = SlotDates;
 
 // Slot 22 "12-05", slot 23 a day without log lines, slot 24 " 1-05"; the
 // slots before never held a day.
@@ -28,7 +29,7 @@ DayTable Table() {
 }
 
 Dates Expected(std::int32_t newest_year) {
-  Dates dates(kSlotCount);
+  Dates dates{};
   dates[21] = CalendarDate{newest_year - 1, 12, 5};
   dates[22] = CalendarDate{newest_year - 1, 12, 6};
   dates[23] = CalendarDate{newest_year, 1, 5};
@@ -41,18 +42,18 @@ HistoryDay Day(CalendarDate date) {
   return day;
 }
 
-TEST(HistoryDates, TheHistorysNewestDayStandsForTheRunsDate) {
+TEST(DateSlots, TheHistorysNewestDayStandsForTheRunsDate) {
   // Without a history, today places the newest day nearest to it.
   const CalendarDate today{2027, 3, 1};
-  EXPECT_EQ(HistoryDates(Table(), {}, today), Expected(2027));
+  EXPECT_EQ(DateSlots(Table(), {}, today), Expected(2027));
 
   // The history was written in 2026 (or with the clock a year back): its dates win.
   const std::vector<HistoryDay> history = {Day({2025, 12, 5}), Day({2025, 12, 6}), Day({2026, 1, 5})};
-  EXPECT_EQ(HistoryDates(Table(), history, today), Expected(2026));
+  EXPECT_EQ(DateSlots(Table(), history, today), Expected(2026));
 
   // A history that ends before the table, a few weeks older than it.
   const std::vector<HistoryDay> older = {Day({2026, 11, 30}), Day({2026, 12, 5})};
-  EXPECT_EQ(HistoryDates(Table(), older, today), Expected(2027));
+  EXPECT_EQ(DateSlots(Table(), older, today), Expected(2027));
 }
 
 TEST(HistoryBeside, TheStatisticsFilesNameWithTheHistorysPrefix) {

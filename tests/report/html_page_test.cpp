@@ -1,8 +1,10 @@
 // The published page's parts that need no browser: the months of the chart
-// from the kept days, the bars' heights, and that the page asks a browser
+// from the kept days when there is no history, the bars' heights, and that the page asks a browser
 // for nothing from elsewhere. What it looks like is checked in a real
 // browser (tests/qzstats/html_browser_test.cpp).
 #include "report/html_page.h"
+
+#include "report/stats_report.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +31,13 @@ TEST(HtmlPageTest, MonthsAddUpTheirDaysOldestFirstAcrossTheYear) {
                             {" 1-01 00:10", 7},
                             {" 1-02 00:10", 0}});
   std::vector<MonthCalls> expected = {{2026, 11, 4}, {2026, 12, 3}, {2027, 1, 7}};
-  EXPECT_EQ(MonthsOfTable(table, CalendarDate{2027, 1, 3}), expected);
+  EXPECT_EQ(MonthsOfHistory(HistoryDaysOf(table, DateSlots(table, {}, CalendarDate{2027, 1, 3}))), expected);
 }
 
 TEST(HtmlPageTest, ATableWithoutDatesHasNoMonths) {
   DayTable table;
   ResetDayTable(table);
-  EXPECT_TRUE(MonthsOfTable(table, CalendarDate{2027, 1, 3}).empty());
+  EXPECT_TRUE(MonthsOfHistory(HistoryDaysOf(table, DateSlots(table, {}, CalendarDate{2027, 1, 3}))).empty());
 }
 
 TEST(HtmlPageTest, BarsAreTheirShareOfTheRoomRoundedHalfUp) {
