@@ -40,26 +40,13 @@ std::optional<HistoryFault> FirstDifference(const DayRecord& day, const HistoryD
   return fault;
 }
 
-std::string CounterName(const HistoryFault& fault, const ProtocolLabels& protocols) {
-  switch (fault.Counter) {
-    case CounterKind::kCallsByHour:
-      return std::string("calls in hour ") + (fault.Index < 10 ? "0" : "") + std::to_string(fault.Index);
-    case CounterKind::kFilesSent:
-      return "files sent with " + Cp437ToUtf8(protocols[fault.Index], ControlBytes::kAsSymbols);
-    case CounterKind::kFilesReceived:
-      return "files received with " + Cp437ToUtf8(protocols[fault.Index], ControlBytes::kAsSymbols);
-    case CounterKind::kConnectsBySpeed:
-      break;
-  }
-  return "calls at " + std::string(kSpeedList[fault.Index]);
-}
-
 std::string FaultLine(const HistoryFault& fault, const std::string& name, const ProtocolLabels& protocols) {
   const std::string day = "slot " + std::to_string(fault.Slot) + ": " + IsoDateText(fault.Date);
   if (fault.Kind == HistoryFaultKind::kMissing) {
     return day + " is missing from " + name + ", which holds days before and after it";
   }
-  return day + " differs from its line in " + name + " (" + CounterName(fault, protocols) + ": " +
+  return day + " differs from its line in " + name + " (" +
+         Cp437ToUtf8(CounterName(fault.Counter, fault.Index, protocols), ControlBytes::kAsSymbols) + ": " +
          std::to_string(fault.TableValue) + " in the table, " + std::to_string(fault.HistoryValue) + " in the history)";
 }
 

@@ -6,20 +6,6 @@
 namespace qz {
 namespace {
 
-std::string CounterName(const StatsFault& fault, const ProtocolLabels& protocols) {
-  switch (fault.Counter) {
-    case CounterKind::kCallsByHour:
-      return std::string("calls in hour ") + (fault.Index < 10 ? "0" : "") + std::to_string(fault.Index);
-    case CounterKind::kFilesSent:
-      return "files sent with " + protocols[fault.Index];
-    case CounterKind::kFilesReceived:
-      return "files received with " + protocols[fault.Index];
-    case CounterKind::kConnectsBySpeed:
-      break;
-  }
-  return "calls at " + std::string(kSpeedList[fault.Index]);
-}
-
 std::string FaultText(const StatsFault& fault, const StatsReport& report) {
   std::string stamp = "stamp \"" + std::string(report.Table[fault.Slot - 1].Stamp.View()) + "\"";
   switch (fault.Kind) {
@@ -30,11 +16,12 @@ std::string FaultText(const StatsFault& fault, const StatsReport& report) {
     case StatsFaultKind::kStampAboveLog:
       return stamp + " sorts above every log line: a later run would skip the whole log";
     case StatsFaultKind::kNegativeCounter:
-      return CounterName(fault, report.Protocols) + " negative (" + std::to_string(fault.Value) + ")";
+      return CounterName(fault.Counter, fault.Index, report.Protocols) + " negative (" + std::to_string(fault.Value) +
+             ")";
     case StatsFaultKind::kCounterHeld:
       break;
   }
-  return CounterName(fault, report.Protocols) + " held at 32767";
+  return CounterName(fault.Counter, fault.Index, report.Protocols) + " held at 32767";
 }
 
 void WriteLine(const std::string& line, std::ostream& out) {
@@ -42,6 +29,20 @@ void WriteLine(const std::string& line, std::ostream& out) {
 }
 
 }  // namespace
+
+std::string CounterName(CounterKind counter, std::size_t index, const ProtocolLabels& protocols) {
+  switch (counter) {
+    case CounterKind::kCallsByHour:
+      return std::string("calls in hour ") + (index < 10 ? "0" : "") + std::to_string(index);
+    case CounterKind::kFilesSent:
+      return "files sent with " + protocols[index];
+    case CounterKind::kFilesReceived:
+      return "files received with " + protocols[index];
+    case CounterKind::kConnectsBySpeed:
+      break;
+  }
+  return "calls at " + std::string(kSpeedList[index]);
+}
 
 std::size_t WriteStatsFaults(const std::vector<StatsFault>& faults, const StatsReport& report, std::ostream& out) {
   for (const StatsFault& fault : faults)

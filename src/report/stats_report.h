@@ -73,6 +73,11 @@ void WriteStatsJson(const StatsReport& report, std::ostream& out);
 // day when there is a position.
 void WriteStatsCsv(const StatsReport& report, std::ostream& out);
 
+// A counter as the fault lines name it, e.g. "calls in hour 09", "calls at
+// 2400", "files sent with ZMODEM" (the protocol's label, code page 437);
+// `index` is the hour, or the speed or protocol index less one.
+std::string CounterName(CounterKind counter, std::size_t index, const ProtocolLabels& protocols);
+
 // One line per fault, e.g. "slot 24: stamp "13-01 10:00" is no date", then
 // one for a transfer block open for more than a day; how many lines.
 std::size_t WriteStatsFaults(const std::vector<StatsFault>& faults, const StatsReport& report, std::ostream& out);
