@@ -536,7 +536,8 @@ TEST_F(HistoryTest, NothingIsEverWritten) {
   auto snapshot = [this] {
     std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
     for (const auto& entry : fs::recursive_directory_iterator(host_.Path())) {
-      files[entry.path()] = {host_.Read(fs::relative(entry.path(), host_.Path())), entry.last_write_time()};
+      files[entry.path().string()] = {host_.Read(fs::relative(entry.path(), host_.Path()).string()),
+                                      entry.last_write_time()};
     }
     return files;
   };
