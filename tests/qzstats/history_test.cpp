@@ -16,6 +16,7 @@
 
 #include "support/host_fixture.h"
 #include "support/hostile_host.h"
+#include "support/posix_only.h"
 #include "support/stats_file_bytes.h"
 
 namespace qz::testing {
@@ -317,7 +318,12 @@ TEST_F(HistoryTest, BadDatesAndPeriodsAreUsageErrors) {
 // standard output.
 TEST_F(HistoryTest, AHistoryThatCannotBeReadGivesOneLineAndExitOne) {
   host_.MakeDir("DIRECTORY");
-  ASSERT_EQ(mkfifo(host_.PathOf("FIFO").c_str(), 0644), 0);
+  // Windows has no FIFO; a regular file there gives the same line.
+  if (kPosixSystem) {
+    ASSERT_EQ(mkfifo(host_.PathOf("FIFO").c_str(), 0644), 0);
+  } else {
+    host_.MakeDir("FIFO");
+  }
   host_.Write("EMPTY", "");
   host_.Write("NO_LINE_END", SmallHistory().substr(0, SmallHistory().size() - 2));
   host_.Write("LEADING_ZERO", Header() + Line("2027-01-01").replace(11, 1, "00"));
@@ -343,6 +349,7 @@ TEST_F(HistoryTest, AHistoryThatCannotBeReadGivesOneLineAndExitOne) {
 // directory, reached as qzlogans reaches it: a link of another user's on the
 // way is not followed.
 TEST_F(HistoryTest, WithoutFileTheHostsHistoryIsFoundAsTheStatisticsFileIs) {
+  QZ_SKIP_ON_WINDOWS("needs symbolic links followed by whose they are");
   host_.Write("QZ.CNF", StandardConfig({{"LR", "DATA"}, {"LN", "7"}}));
   RunResult missing = Run({"--history"});
   EXPECT_EQ(missing.Errors, "qzstats: DATA\\QZLOGHIS.7: no such file\n");
@@ -503,6 +510,7 @@ TEST_F(HistoryTest, CheckGivesTheFilesFaultsThenTheHistorys) {
 // The history checked is the one beside the statistics file named, or
 // without FILE the host's; a file not named QZLOGDTA.* has none beside it.
 TEST_F(HistoryTest, CheckFindsTheHistoryBesideTheStatisticsFile) {
+  QZ_SKIP_ON_WINDOWS("needs the host's paths in their POSIX form (./DATA/...)");
   const std::string missing = "2026-12-06 is missing from ";
   const std::string gap = Header() + Line("2026-12-05", Slot22()) + Line("2027-01-05", Slot24());
   host_.Write("copy/qzlogdta.1", Table().Bytes());
