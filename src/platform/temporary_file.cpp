@@ -4,22 +4,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <climits>
 #include <cstdint>
-#include <cstdio>
+#include <limits>
 #include <string_view>
 #include <thread>
 
 #include "platform/system_calls.h"
+#include "platform/temporary_name.h"
 
 namespace qz {
 namespace {
 
-constexpr std::string_view kPrefix = ".qzlogans-";
-constexpr std::string_view kSuffix = ".tmp";
-constexpr std::size_t kRandomDigits = 16;
 constexpr int kMostAttempts = 1000;  // only a broken random source repeats a name
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Between swaps that another process's swap answered, which is a system call
@@ -94,57 +90,19 @@ class StopSignalsHeld {
   sigset_t previous_;
 };
 
-// 64 random bits; should the kernel's source fail or not be ready yet (early
-// at boot), a mix of the clock and a counter, which is still no name another
-// account can plant ahead.
-std::uint64_t RandomBits() {
+// 64 bits of the kernel's random source; nothing should it fail or not be
+// ready yet (early at boot).
+std::optional<std::uint64_t> RandomBits() {
   std::uint64_t bits = 0;
   if (Sys().GetRandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) return bits;
-  static std::uint64_t counter = 0;
-  auto now = std::chrono::steady_clock::now().time_since_epoch();
-  bits = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) ^ ++counter;
-  bits += 0x9E3779B97F4A7C15ULL;  // splitmix64 finaliser
-  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBULL;
-  return bits ^ (bits >> 31);
+  return std::nullopt;
 }
 
-std::string NewTemporaryName() {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::uint64_t bits = RandomBits();
-  std::string name(kPrefix);
-  name += std::to_string(Sys().GetPid());
-  name += '-';
-  for (std::size_t i = 0; i < kRandomDigits; ++i, bits >>= 4) name += kHex[bits & 15];
-  name += kSuffix;
-  return name;
-}
-
-bool AllOf(std::string_view text, bool (*test)(char)) {
-  for (char c : text) {
-    if (!test(c)) return false;
-  }
-  return true;
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
-
-// The process id in a name of this tool's temporary files: the random form,
-// or the earlier form whose last part was an attempt number from 0 to 99.
 std::optional<pid_t> LeftoverProcess(std::string_view name) {
-  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
-  name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
-  std::size_t dash = name.find('-');
-  if (dash == std::string_view::npos) return std::nullopt;
-  std::string_view process = name.substr(0, dash);
-  std::string_view tail = name.substr(dash + 1);
-  bool random_form = tail.size() == kRandomDigits && AllOf(tail, IsHexDigit);
-  bool attempt_form = !tail.empty() && tail.size() <= 2 && AllOf(tail, IsDigit);
-  if (!(random_form || attempt_form) || process.empty() || !AllOf(process, IsDigit)) return std::nullopt;
-  pid_t pid = 0;
-  auto [end, error] = std::from_chars(process.data(), process.data() + process.size(), pid);
-  if (error != std::errc() || end != process.data() + process.size() || pid <= 0) return std::nullopt;
-  return pid;
+  std::optional<std::uint64_t> process =
+      TemporaryNameProcess(name, TemporaryForms::kRandomOrAttempt, std::numeric_limits<pid_t>::max());
+  if (!process) return std::nullopt;
+  return static_cast<pid_t>(*process);
 }
 
 bool ProcessExists(pid_t pid) { return Sys().Kill(pid, 0) == 0 || errno == EPERM; }
@@ -155,7 +113,7 @@ SystemStatus TemporaryFile::Create(int directory, mode_t mode, std::optional<Tem
   created.reset();
   StopSignalsHeld held;
   for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
-    std::string name = NewTemporaryName();
+    std::string name = NewTemporaryName(static_cast<std::uint64_t>(Sys().GetPid()), RandomBits());
     int fd = Sys().OpenAt(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
       std::optional<int> slot = Arm(directory, name);
@@ -170,11 +128,6 @@ SystemStatus TemporaryFile::Create(int directory, mode_t mode, std::optional<Tem
     if (errno != EEXIST) return Failed(errno);
   }
   return Failed(EEXIST);
-}
-
-TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : directory_(other.directory_), name_(std::move(other.name_)), file_(std::move(other.file_)), slot_(other.slot_) {
-  other.name_.clear();
 }
 
 TemporaryFile::~TemporaryFile() {

@@ -1,8 +1,9 @@
 // The temporary files of the safe replacement. Each is named
 // ".qzlogans-<process id>-<16 hex digits>.tmp", the digits drawn at random, so
-// no other account can foresee and block the name; it is created with O_EXCL
-// and O_NOFOLLOW in the directory of the file it will replace, and renamed
-// over that file when it is whole.
+// no other account can foresee and block the name (platform/temporary_name.h,
+// the same for both systems); it is created with O_EXCL and O_NOFOLLOW in the
+// directory of the file it will replace, and renamed over that file when it
+// is whole.
 //
 // At most three exist at a time (a run makes the statistics file's and the
 // history's ready while it replaces the resume record). While they do, SIGINT, SIGTERM and SIGHUP
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/file_descriptor.h"
 #include "platform/system_status.h"
@@ -33,7 +35,10 @@ class TemporaryFile {
   // none can be created, EMFILE when kMostTemporaries exist already.
   static SystemStatus Create(int directory, mode_t mode, std::optional<TemporaryFile>& created);
 
-  TemporaryFile(TemporaryFile&& other) noexcept;
+  TemporaryFile(TemporaryFile&& other) noexcept
+      : directory_(other.directory_), name_(std::move(other.name_)), file_(std::move(other.file_)), slot_(other.slot_) {
+    other.name_.clear();
+  }
   TemporaryFile& operator=(TemporaryFile&&) = delete;
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;

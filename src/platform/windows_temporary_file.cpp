@@ -12,20 +12,16 @@
 #include "platform/temporary_file.h"
 
 #include <cerrno>
-#include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
 
+#include "platform/temporary_name.h"
 #include "platform/windows_files.h"
 
 namespace qz {
 namespace {
 
-constexpr std::string_view kPrefix = ".qzlogans-";
-constexpr std::string_view kSuffix = ".tmp";
-constexpr std::size_t kRandomDigits = 16;
 constexpr int kMostAttempts = 1000;  // only a broken random source repeats a name
 
 constexpr int kHangUp = 1, kInterrupt = 2, kTerminate = 15;  // the signals' numbers elsewhere
@@ -63,56 +59,17 @@ BOOL WINAPI RemoveTemporaryAndStop(DWORD event) {
   return TRUE;
 }
 
-// 64 random bits from the system's source; should it fail, a mix of the clock
-// and a counter, which is still no name another account can plant ahead.
-std::uint64_t RandomBits() {
+// 64 bits of the system's random source; nothing should it fail.
+std::optional<std::uint64_t> RandomBits() {
   unsigned int low = 0, high = 0;
   if (Sys().RandS(&low) == 0 && Sys().RandS(&high) == 0) return (static_cast<std::uint64_t>(high) << 32) | low;
-  static std::uint64_t counter = 0;
-  auto now = std::chrono::steady_clock::now().time_since_epoch();
-  std::uint64_t bits =
-      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) ^ ++counter;
-  bits += 0x9E3779B97F4A7C15ULL;  // splitmix64 finaliser
-  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBULL;
-  return bits ^ (bits >> 31);
+  return std::nullopt;
 }
 
-std::string NewTemporaryName() {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::uint64_t bits = RandomBits();
-  std::string name(kPrefix);
-  name += std::to_string(Sys().GetCurrentProcessId());
-  name += '-';
-  for (std::size_t i = 0; i < kRandomDigits; ++i, bits >>= 4) name += kHex[bits & 15];
-  name += kSuffix;
-  return name;
-}
-
-bool AllOf(std::string_view text, bool (*test)(char)) {
-  for (char c : text) {
-    if (!test(c)) return false;
-  }
-  return true;
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
-
-// The process id in a name of this tool's temporary files.
 std::optional<DWORD> LeftoverProcess(std::string_view name) {
-  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
-  name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
-  std::size_t dash = name.find('-');
-  if (dash == std::string_view::npos) return std::nullopt;
-  std::string_view process = name.substr(0, dash);
-  std::string_view tail = name.substr(dash + 1);
-  if (tail.size() != kRandomDigits || !AllOf(tail, IsHexDigit) || process.empty() || !AllOf(process, IsDigit)) {
-    return std::nullopt;
-  }
-  DWORD pid = 0;
-  auto [end, error] = std::from_chars(process.data(), process.data() + process.size(), pid);
-  if (error != std::errc() || end != process.data() + process.size() || pid == 0) return std::nullopt;
-  return pid;
+  std::optional<std::uint64_t> process = TemporaryNameProcess(name, TemporaryForms::kRandom, MAXDWORD);
+  if (!process) return std::nullopt;
+  return static_cast<DWORD>(*process);
 }
 
 // A process that cannot be opened for want of rights is there all the same.
@@ -132,7 +89,7 @@ SystemStatus TemporaryFile::Create(int directory, mode_t /*mode*/, std::optional
   created.reset();
   std::lock_guard held(stop_lock);
   for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
-    std::string name = NewTemporaryName();
+    std::string name = NewTemporaryName(Sys().GetCurrentProcessId(), RandomBits());
     std::wstring path = PathIn(directory, name);
     if (path.empty()) return Failed(LastErrno());
     HANDLE file = Sys().CreateFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
@@ -151,11 +108,6 @@ SystemStatus TemporaryFile::Create(int directory, mode_t /*mode*/, std::optional
     if (error != EEXIST) return Failed(error);
   }
   return Failed(EEXIST);
-}
-
-TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : directory_(other.directory_), name_(std::move(other.name_)), file_(std::move(other.file_)), slot_(other.slot_) {
-  other.name_.clear();
 }
 
 TemporaryFile::~TemporaryFile() {
