@@ -4,7 +4,10 @@
 #include <climits>
 #include <vector>
 
+#include "platform/dos_file_rules.h"
+#include "platform/dos_path.h"
 #include "platform/environment.h"
+#include "platform/file_reads.h"
 #include "platform/system_calls.h"
 #include "platform/temporary_file.h"
 #include "text/upper_case.h"
@@ -14,9 +17,6 @@ namespace {
 
 // Offsets up to LLONG_MAX reach the file: the build sets _FILE_OFFSET_BITS=64.
 static_assert(sizeof(off_t) == sizeof(long long), "a log past 2 GiB needs 64-bit file offsets");
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool EqualCaseBlind(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -91,26 +91,14 @@ struct DosPathStart {
 };
 
 std::optional<DosPathStart> StartOfDosPath(std::string_view dos_path) {
-  if (dos_path.find('\0') != std::string_view::npos) return std::nullopt;
-  if (dos_path.size() >= 2 && IsAsciiLetter(dos_path[0]) && dos_path[1] == ':') {
-    std::string base = ReadEnvironment(std::string("QZ_DRIVE_") + UpperCaseChar(dos_path[0]));
+  std::optional<DosPathHead> head = SplitDosPathHead(dos_path);
+  if (!head) return std::nullopt;
+  if (head->Drive != 0) {
+    std::string base = ReadEnvironment(std::string("QZ_DRIVE_") + head->Drive);
     if (base.empty()) return std::nullopt;
-    return DosPathStart{true, std::move(base), dos_path.substr(2)};
+    return DosPathStart{true, std::move(base), head->Rest};
   }
-  bool rooted = !dos_path.empty() && IsSeparator(dos_path[0]);
-  return DosPathStart{false, rooted ? "/" : ".", dos_path};
-}
-
-std::vector<std::string_view> SplitComponents(std::string_view path) {
-  std::vector<std::string_view> components;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || IsSeparator(path[i])) {
-      if (i > start) components.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return components;
+  return DosPathStart{false, head->Rooted ? "/" : ".", head->Rest};
 }
 
 // The components of a host path, such as a link's text or a drive's
@@ -167,12 +155,6 @@ std::string LinkText(int link) {
 }
 
 bool WalkToLastComponent(PlacedFile& place, std::string_view host_path, int& links_left);
-
-// Whether a look at a file or an open of it that failed with `error` was
-// refused, for want of permission (EACCES, EPERM) or on a read-only file
-// system (EROFS), which lasts. Any other failure (an I/O error, no memory or
-// descriptor left) tells nothing of the file, which may be there whole.
-bool Refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // While the entry `place` names is a link that may be followed, moves `place`
 // to the entry the link names. False for a link that may not be followed,
@@ -243,14 +225,6 @@ SystemStatus ExistingTargetWritable(const PlacedFile& place, struct stat& existi
   return kSucceeded;
 }
 
-// Whether a replacement of the file would be refused as well: it cannot be
-// reached, or it is there and the user may not write it.
-bool ReplacementRefused(std::string_view dos_path) {
-  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
-  struct stat existing {};
-  return !place || (place->Exists && !ExistingTargetWritable(*place, existing).Ok());
-}
-
 // The replacement keeps the old file's owner and group where the user may
 // set them (root always may), and only its permission bits.
 void KeepOwnerAndMode(int fd, const struct stat& existing) {
@@ -273,11 +247,25 @@ KeptFile NotOpened(KeptOpen status, int error = 0) { return KeptFile{status, Fil
 
 }  // namespace
 
+bool ReplacementRefused(std::string_view dos_path) {
+  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
+  struct stat existing {};
+  return !place || (place->Exists && !ExistingTargetWritable(*place, existing).Ok());
+}
+
+ReadResult ReadSome(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t got = Sys().Read(fd, buffer, size);
+    if (got >= 0) return ReadResult{static_cast<std::size_t>(got), 0};
+    if (errno != EINTR) return ReadResult{0, errno};
+  }
+}
+
 std::optional<std::string> ResolveDosPath(std::string_view dos_path) {
   std::optional<DosPathStart> start = StartOfDosPath(dos_path);
   if (!start) return std::nullopt;
   std::string path = std::move(start->Base);
-  for (std::string_view component : SplitComponents(start->Rest)) {
+  for (std::string_view component : SplitDosComponents(start->Rest)) {
     std::optional<std::string> name = MatchName(AT_FDCWD, path, component).Name;
     if (!name) return std::nullopt;
     path = Join(path, *name);
@@ -297,24 +285,6 @@ std::optional<InputFile> InputFile::Open(std::string_view dos_path) {
   FileDescriptor fd(Sys().Open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!fd.IsOpen() || Sys().FStat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return InputFile(std::move(fd), dos_path);
-}
-
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
-  for (;;) {
-    ssize_t got = Sys().Read(fd_.Get(), buffer, size);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw ReadFailure(dos_path_, errno);
-  }
-}
-
-std::size_t InputFile::ReadFully(char* buffer, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    std::size_t got = Read(buffer + filled, size - filled);
-    if (got == 0) break;
-    filled += got;
-  }
-  return filled;
 }
 
 std::size_t InputFile::ReadFullyAt(std::uint64_t offset, char* buffer, std::size_t size) {
@@ -354,7 +324,7 @@ std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
   }
   if (!directory.IsOpen()) return std::nullopt;
 
-  std::vector<std::string_view> components = SplitComponents(start->Rest);
+  std::vector<std::string_view> components = SplitDosComponents(start->Rest);
   if (components.empty()) return PlacedFile{std::move(directory), ".", true};
   for (std::size_t i = 0; i + 1 < components.size(); ++i) {
     if (!EnterDirectory(directory, PlaceName(directory.Get(), components[i]), links_left)) return std::nullopt;
@@ -403,25 +373,6 @@ KeptFile OpenKeptFile(std::string_view dos_path, int access) {
   return KeptFile{KeptOpen::kOpened, std::move(opened), 0};
 }
 
-SystemStatus InputFile::OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file) {
-  file.reset();
-  KeptFile kept = OpenKeptFile(dos_path, O_RDWR);
-  if (kept.Status == KeptOpen::kNotRegular) return Failed(EINVAL);
-  // A file that is there counts as one that cannot be opened only where its
-  // replacement fails as well: no run saves anything over a file it failed
-  // to read (one it may write but not read, say).
-  bool there = kept.Status == KeptOpen::kFailed && kept.Error != ENOENT;
-  if (there && !(Refused(kept.Error) && ReplacementRefused(dos_path))) return Failed(kept.Error);
-  if (kept.Status == KeptOpen::kOpened) file = InputFile(std::move(kept.Fd), dos_path);
-  return kSucceeded;
-}
-
-std::optional<InputFile> InputFile::OpenKeptForReading(std::string_view dos_path) {
-  KeptFile kept = OpenKeptFile(dos_path, O_RDONLY);
-  if (kept.Status != KeptOpen::kOpened) return std::nullopt;
-  return InputFile(std::move(kept.Fd), dos_path);
-}
-
 SystemStatus PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents,
                                           std::optional<PreparedReplacement>& prepared) {
   return Prepare(PlaceDosPath(dos_path), contents, prepared);
@@ -456,12 +407,6 @@ SystemStatus PreparedReplacement::Commit(ReplaceSync sync) {
   if (!renamed.Ok() || sync == ReplaceSync::kFileOnly) return renamed;
   SystemStatus synced = SyncDirectory(place_.Directory.Get());
   return sync == ReplaceSync::kFileAndDirectoryRequired ? synced : kSucceeded;
-}
-
-SystemStatus ReplaceDosFile(std::string_view dos_path, std::string_view contents, ReplaceSync sync) {
-  std::optional<PreparedReplacement> prepared;
-  SystemStatus status = PreparedReplacement::Prepare(dos_path, contents, prepared);
-  return status.Ok() ? prepared->Commit(sync) : status;
 }
 
 void SyncDosDirectory(std::string_view dos_path) {

@@ -17,27 +17,14 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/dos_file_rules.h"
+#include "platform/dos_path.h"
+#include "platform/file_reads.h"
 #include "platform/temporary_file.h"
 #include "platform/windows_files.h"
-#include "text/upper_case.h"
 
 namespace qz {
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::vector<std::string_view> SplitComponents(std::string_view path) {
-  std::vector<std::string_view> components;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || IsSeparator(path[i])) {
-      if (i > start) components.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return components;
-}
 
 // Where a DOS path starts: the long form of the directory its drive maps to
 // (QZ_DRIVE_X, else the drive itself), of its drive's root after a leading
@@ -52,18 +39,17 @@ struct DosPathStart {
 };
 
 std::optional<DosPathStart> StartOfDosPath(std::string_view dos_path) {
-  if (dos_path.find('\0') != std::string_view::npos) return std::nullopt;
+  std::optional<DosPathHead> head = SplitDosPathHead(dos_path);
+  if (!head) return std::nullopt;
   DosPathStart start;
-  if (dos_path.size() >= 2 && IsAsciiLetter(dos_path[0]) && dos_path[1] == ':') {
-    wchar_t drive = static_cast<wchar_t>(UpperCaseChar(dos_path[0]));
+  start.Rest = head->Rest;
+  if (head->Drive != 0) {
+    wchar_t drive = static_cast<wchar_t>(head->Drive);
     start.Base = ReadWideEnvironment(std::wstring(L"QZ_DRIVE_") + drive);
     if (start.Base.empty()) start.Base = std::wstring{drive, L':', L'\\'};
-    start.Rest = dos_path.substr(2);
   } else {
-    bool rooted = !dos_path.empty() && IsSeparator(dos_path[0]);
-    start.Base = rooted ? L"\\" : L".";
-    start.Walked = rooted;
-    start.Rest = dos_path;
+    start.Base = head->Rooted ? L"\\" : L".";
+    start.Walked = head->Rooted;
   }
   start.Base = LongPath(start.Base);
   if (start.Base.empty()) return std::nullopt;
@@ -137,7 +123,7 @@ std::optional<std::wstring> LongPathOfDos(std::string_view dos_path) {
   std::optional<DosPathStart> start = StartOfDosPath(dos_path);
   if (!start) return std::nullopt;
   std::wstring path = start->Base;
-  for (std::string_view component : SplitComponents(start->Rest)) {
+  for (std::string_view component : SplitDosComponents(start->Rest)) {
     std::optional<std::wstring> name = EntryName(path, WideOfDos(component));
     if (!name) return std::nullopt;
     if (*name == L"..") {
@@ -192,10 +178,6 @@ bool WalkToStart(Walk& walk, const DosPathStart& start) {
   return true;
 }
 
-// Whether a look or an open that failed with `error` was refused, which
-// lasts, rather than failed for a reason that tells nothing of the file.
-bool Refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
-
 // The path of a placed file, "." being its directory itself.
 std::wstring PlacedPath(const PlacedFile& place) {
   return place.Name == "." ? PathOfHandle(place.Directory.Get()) : PathIn(place.Directory.Get(), place.Name);
@@ -228,11 +210,6 @@ SystemStatus ExistingTargetWritable(const PlacedFile& place) {
   return writable.IsOpen() ? kSucceeded : Failed(LastErrno());
 }
 
-bool ReplacementRefused(std::string_view dos_path) {
-  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
-  return !place || (place->Exists && !ExistingTargetWritable(*place).Ok());
-}
-
 // The last component of a path, placed in the directory walked to.
 std::optional<PlacedFile> PlaceLastComponent(Walk& walk, const std::wstring& component) {
   std::wstring last = PlaceName(walk.Path, component);
@@ -251,18 +228,6 @@ KeptFile NotOpened(KeptOpen status, int error = 0) { return KeptFile{status, Fil
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Reads at the file pointer; false with the errno on a failure.
-bool ReadAtPointer(int fd, char* buffer, std::size_t size, std::size_t& got, int& error) {
-  DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
-  DWORD read = 0;
-  if (!Sys().ReadFile(HandleOf(fd), buffer, chunk, &read, nullptr)) {
-    error = LastErrno();
-    return false;
-  }
-  got = read;
-  return true;
-}
-
 bool MovePointer(int fd, std::int64_t to, DWORD method, std::int64_t* now) {
   LARGE_INTEGER distance{};
   distance.QuadPart = to;
@@ -273,6 +238,18 @@ bool MovePointer(int fd, std::int64_t to, DWORD method, std::int64_t* now) {
 }
 
 }  // namespace
+
+bool ReplacementRefused(std::string_view dos_path) {
+  std::optional<PlacedFile> place = PlaceDosPath(dos_path);
+  return !place || (place->Exists && !ExistingTargetWritable(*place).Ok());
+}
+
+ReadResult ReadSome(int fd, char* buffer, std::size_t size) {
+  DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+  DWORD got = 0;
+  if (!Sys().ReadFile(HandleOf(fd), buffer, chunk, &got, nullptr)) return ReadResult{0, LastErrno()};
+  return ReadResult{got, 0};
+}
 
 std::optional<std::string> ResolveDosPath(std::string_view dos_path) {
   std::optional<std::wstring> path = LongPathOfDos(dos_path);
@@ -290,23 +267,6 @@ std::optional<InputFile> InputFile::Open(std::string_view dos_path) {
   EntryLook look = LookAtHandle(fd.Get());
   if (look.Error != 0 || look.Directory()) return std::nullopt;
   return InputFile(std::move(fd), dos_path);
-}
-
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
-  std::size_t got = 0;
-  int error = 0;
-  if (!ReadAtPointer(fd_.Get(), buffer, size, got, error)) throw ReadFailure(dos_path_, error);
-  return got;
-}
-
-std::size_t InputFile::ReadFully(char* buffer, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    std::size_t got = Read(buffer + filled, size - filled);
-    if (got == 0) break;
-    filled += got;
-  }
-  return filled;
 }
 
 // A read at an offset moves the file pointer on Windows: it is put back, so
@@ -338,7 +298,7 @@ std::optional<PlacedFile> PlaceDosPath(std::string_view dos_path) {
   std::optional<DosPathStart> start = StartOfDosPath(dos_path);
   Walk walk;
   if (!start || !WalkToStart(walk, *start)) return std::nullopt;
-  std::vector<std::string_view> components = SplitComponents(start->Rest);
+  std::vector<std::string_view> components = SplitDosComponents(start->Rest);
   for (std::size_t i = 0; i + 1 < components.size(); ++i) {
     if (!EnterDirectory(walk, PlaceName(walk.Path, WideOfDos(components[i])))) return std::nullopt;
   }
@@ -393,22 +353,6 @@ KeptFile OpenKeptFile(std::string_view dos_path, int access) {
   return KeptFile{KeptOpen::kOpened, std::move(opened), 0};
 }
 
-SystemStatus InputFile::OpenForUpdate(std::string_view dos_path, std::optional<InputFile>& file) {
-  file.reset();
-  KeptFile kept = OpenKeptFile(dos_path, O_RDWR);
-  if (kept.Status == KeptOpen::kNotRegular) return Failed(EINVAL);
-  bool there = kept.Status == KeptOpen::kFailed && kept.Error != ENOENT;
-  if (there && !(Refused(kept.Error) && ReplacementRefused(dos_path))) return Failed(kept.Error);
-  if (kept.Status == KeptOpen::kOpened) file = InputFile(std::move(kept.Fd), dos_path);
-  return kSucceeded;
-}
-
-std::optional<InputFile> InputFile::OpenKeptForReading(std::string_view dos_path) {
-  KeptFile kept = OpenKeptFile(dos_path, O_RDONLY);
-  if (kept.Status != KeptOpen::kOpened) return std::nullopt;
-  return InputFile(std::move(kept.Fd), dos_path);
-}
-
 SystemStatus PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents,
                                           std::optional<PreparedReplacement>& prepared) {
   return Prepare(PlaceDosPath(dos_path), contents, prepared);
@@ -436,12 +380,6 @@ SystemStatus PreparedReplacement::Prepare(std::optional<PlacedFile> place, std::
 // The rename is made write-through (TemporaryFile::RenameTo): it is on the
 // disk when it returns, whatever `sync` asks, as no directory can be synced.
 SystemStatus PreparedReplacement::Commit(ReplaceSync /*sync*/) { return temporary_.RenameTo(place_.Name); }
-
-SystemStatus ReplaceDosFile(std::string_view dos_path, std::string_view contents, ReplaceSync sync) {
-  std::optional<PreparedReplacement> prepared;
-  SystemStatus status = PreparedReplacement::Prepare(dos_path, contents, prepared);
-  return status.Ok() ? prepared->Commit(sync) : status;
-}
 
 // Every rename there was written through already.
 void SyncDosDirectory(std::string_view /*dos_path*/) {}
