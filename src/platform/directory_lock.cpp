@@ -1,10 +1,10 @@
 #include "platform/directory_lock.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <thread>
 
+#include "platform/lock_file.h"
 #include "platform/system_calls.h"
 #include "platform/temporary_file.h"
 
@@ -61,16 +61,14 @@ bool LookAtLockFile(const PlacedFile& place, struct stat& found) {
          S_ISREG(found.st_mode);
 }
 
-enum class Attempt { kLocked, kHeldByAnother, kNotSupported };
-
-Attempt TryLock(int fd) {
+LockAttempt TryLock(int fd) {
   struct flock whole_file {};
   whole_file.l_type = F_WRLCK;
   whole_file.l_whence = SEEK_SET;
   for (;;) {
-    if (Sys().SetLock(fd, &whole_file) == 0) return Attempt::kLocked;
-    if (errno == EAGAIN || errno == EACCES) return Attempt::kHeldByAnother;
-    if (errno != EINTR) return Attempt::kNotSupported;
+    if (Sys().SetLock(fd, &whole_file) == 0) return LockAttempt::kLocked;
+    if (errno == EAGAIN || errno == EACCES) return LockAttempt::kHeldByAnother;
+    if (errno != EINTR) return LockAttempt::kNotSupported;
   }
 }
 
@@ -105,8 +103,6 @@ bool OnlyWritersMayOpen(const PlacedFile& place, const struct stat& directory, s
   return ReplaceLockFile(place, directory) && LookAtLockFile(place, found) && OpensOnlyToWriters(found, directory);
 }
 
-enum class LockFileState { kOpened, kNothingToGuard, kRefused };
-
 // Opens the lock file for writing, creating it when missing.
 LockFileState OpenLockFile(const PlacedFile& place, FileDescriptor& lock_file) {
   int directory = place.Directory.Get();
@@ -133,16 +129,14 @@ LockFileState OpenLockFile(const PlacedFile& place, FileDescriptor& lock_file) {
   return LockFileState::kOpened;
 }
 
-// A lock file the walk could not reach: when a name that finds it is there
-// (a link that may not be followed or that leads nowhere, under any mix of
-// capitals) it is refused; otherwise the directory cannot be searched, so
-// this run cannot write there either.
-LockFileState UnreachedLockFile(int directory, std::string_view lock_name) {
-  return HasDosEntry(directory, lock_name) ? LockFileState::kRefused : LockFileState::kNothingToGuard;
+// Whether the lock file's name still leads to the file the guard locked.
+bool StillInPlace(const DirectoryGuard& guard) {
+  struct stat entry {};
+  return LookAtLockFile(guard.Place, entry) && entry.st_dev == guard.Device && entry.st_ino == guard.Inode;
 }
 
-// Opens the guard's lock file and notes which file it is; the lock file is
-// left closed when it was refused.
+}  // namespace
+
 LockFileState OpenGuard(DirectoryGuard& guard) {
   LockFileState state = OpenLockFile(guard.Place, guard.LockFile);
   struct stat info {};
@@ -153,23 +147,16 @@ LockFileState OpenGuard(DirectoryGuard& guard) {
   return state;
 }
 
-// Whether the lock file's name still leads to the file the guard locked.
-bool StillInPlace(const DirectoryGuard& guard) {
-  struct stat entry {};
-  return LookAtLockFile(guard.Place, entry) && entry.st_dev == guard.Device && entry.st_ino == guard.Inode;
-}
-
-// Takes the guard's lock, waiting until the deadline while another process
-// holds it; kHeldByAnother too for a refused lock file. A lock file another
-// run replaced meanwhile is given up for the one now in its place (closing it
-// drops its lock).
-Attempt TakeLock(DirectoryGuard& guard, std::chrono::steady_clock::time_point deadline) {
+// A lock file another run replaced meanwhile is given up for the one now in
+// its place (closing it drops its lock).
+LockAttempt TakeLock(DirectoryGuard& guard, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
-    if (!guard.LockFile.IsOpen()) return Attempt::kHeldByAnother;
-    Attempt attempt = TryLock(guard.LockFile.Get());
-    if (attempt == Attempt::kNotSupported || (attempt == Attempt::kLocked && StillInPlace(guard))) return attempt;
-    if (std::chrono::steady_clock::now() >= deadline) return Attempt::kHeldByAnother;
-    if (attempt == Attempt::kLocked) {
+    if (!guard.LockFile.IsOpen()) return LockAttempt::kHeldByAnother;
+    LockAttempt attempt = TryLock(guard.LockFile.Get());
+    if (attempt == LockAttempt::kNotSupported || (attempt == LockAttempt::kLocked && StillInPlace(guard)))
+      return attempt;
+    if (std::chrono::steady_clock::now() >= deadline) return LockAttempt::kHeldByAnother;
+    if (attempt == LockAttempt::kLocked) {
       guard.Place.Exists = false;  // made anew should it have gone
       guard.LockFile = FileDescriptor();
       (void)OpenGuard(guard);
@@ -177,56 +164,6 @@ Attempt TakeLock(DirectoryGuard& guard, std::chrono::steady_clock::time_point de
       std::this_thread::sleep_for(kRetryInterval);
     }
   }
-}
-
-}  // namespace
-
-void DirectoryLocks::Add(std::string_view dos_directory, std::string_view lock_name) {
-  FileDescriptor directory = OpenDosDirectory(dos_directory);
-  if (!directory.IsOpen()) return;
-  std::string lock_path(dos_directory);
-  lock_path += lock_name;
-  std::optional<PlacedFile> place = PlaceDosPath(lock_path);
-  DirectoryGuard guard;
-  guard.DosDirectory = dos_directory;
-  guard.Directory = std::move(directory);
-  if (place) guard.Place = std::move(*place);
-  LockFileState state = place ? OpenGuard(guard) : UnreachedLockFile(guard.Directory.Get(), lock_name);
-  if (state == LockFileState::kNothingToGuard) return;
-  for (const DirectoryGuard& known : guards_) {
-    if (guard.LockFile.IsOpen() && known.LockFile.IsOpen() && known.Device == guard.Device &&
-        known.Inode == guard.Inode) {
-      return;
-    }
-  }
-  guards_.push_back(std::move(guard));
-}
-
-SystemStatus DirectoryLocks::LockAll(std::chrono::milliseconds wait, std::vector<std::string>& unguarded) {
-  std::vector<DirectoryGuard*> order;
-  for (DirectoryGuard& guard : guards_) order.push_back(&guard);
-  std::sort(order.begin(), order.end(), [](const DirectoryGuard* a, const DirectoryGuard* b) {
-    return a->Device != b->Device ? a->Device < b->Device : a->Inode < b->Inode;
-  });
-  auto deadline = std::chrono::steady_clock::now() + wait;
-  for (DirectoryGuard* guard : order) {
-    if (!guard->LockFile.IsOpen()) return Failed(EACCES);
-    Attempt taken = TakeLock(*guard, deadline);
-    if (taken == Attempt::kHeldByAnother) return Failed(EAGAIN);
-    guard->Unguarded = taken == Attempt::kNotSupported;
-  }
-  // A file system without such locks (some network file systems): the run
-  // goes on unguarded, and says so, rather than never again.
-  for (const DirectoryGuard& guard : guards_) {
-    if (guard.Unguarded && std::find(unguarded.begin(), unguarded.end(), guard.DosDirectory) == unguarded.end()) {
-      unguarded.push_back(guard.DosDirectory);
-    }
-  }
-  return kSucceeded;
-}
-
-void DirectoryLocks::RemoveLeftoverTemporaries() const {
-  for (const DirectoryGuard& guard : guards_) qz::RemoveLeftoverTemporaries(guard.Directory.Get());
 }
 
 }  // namespace qz

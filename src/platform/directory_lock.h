@@ -18,9 +18,8 @@
 // locks when the process ends, however it ends.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +36,9 @@ struct DirectoryGuard {
   FileDescriptor Directory;  // names the guarded directory
   PlacedFile Place;          // where the lock file lies, found as the tool's own files are
   FileDescriptor LockFile;   // not open: the lock file was refused
-  dev_t Device = 0;          // the lock file's
-  ino_t Inode = 0;
-  bool Unguarded = false;  // its file system refused the lock
+  std::uint64_t Device = 0;  // the lock file's device and inode numbers (on Windows its
+  std::uint64_t Inode = 0;   // volume's serial number and its file index): which file it is
+  bool Unguarded = false;    // its file system refused the lock
 };
 
 class DirectoryLocks {
