@@ -1,8 +1,8 @@
 // The platform seam on Windows: every call the Windows platform layer makes
 // to the system goes through one table of function pointers, as the POSIX
-// table does elsewhere (system_calls.h gives this header on Windows), so that
-// a test can put its own in place (ScopedSystemCalls) and make any call fail
-// with any error at any count.
+// table does elsewhere (system_calls.h gives this header on Windows, and the
+// override, ScopedSystemCalls, that both share), so that a test can put its
+// own in place and make any call fail with any error at any count.
 //
 // A handle is held as an int, as a descriptor is on POSIX (HandleToLong and
 // LongToHandle, which Windows defines as lossless for kernel handles), so
@@ -58,27 +58,5 @@ struct SystemCalls {
 
 // The calls of the system itself.
 const SystemCalls& WindowsSystemCalls();
-
-namespace detail {
-extern const SystemCalls* active_system_calls;
-}
-
-// The table in use: the system's own unless a test put another in place.
-inline const SystemCalls& Sys() { return *detail::active_system_calls; }
-
-// Puts a table in place for its lifetime and then the one before it again.
-// For tests; the table must outlive the override.
-class ScopedSystemCalls {
- public:
-  explicit ScopedSystemCalls(const SystemCalls& calls) : previous_(detail::active_system_calls) {
-    detail::active_system_calls = &calls;
-  }
-  ~ScopedSystemCalls() { detail::active_system_calls = previous_; }
-  ScopedSystemCalls(const ScopedSystemCalls&) = delete;
-  ScopedSystemCalls& operator=(const ScopedSystemCalls&) = delete;
-
- private:
-  const SystemCalls* previous_;
-};
 
 }  // namespace qz
