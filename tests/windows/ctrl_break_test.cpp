@@ -59,8 +59,10 @@ std::vector<std::string> Differences(const std::map<std::string, std::string>& b
   std::vector<std::string> names;
   for (const auto& [name, bytes] : before) {
     auto now = after.find(name);
-    if (now == after.end()) names.push_back(name + " gone");
-    else if (now->second != bytes) names.push_back(name + " changed");
+    if (now == after.end())
+      names.push_back(name + " gone");
+    else if (now->second != bytes)
+      names.push_back(name + " changed");
   }
   for (const auto& [name, bytes] : after) {
     if (!before.contains(name)) names.push_back(name + " new");
@@ -100,14 +102,17 @@ std::wstring EnvironmentBlock(const TempDir& host) {
 
 HANDLE InheritableFile(const std::string& path) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE file = CreateFileW(fs::path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE file =
+      CreateFileW(fs::path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make " + path);
   return file;
 }
 
 // A run of qzlogans.exe that spins at its first flush, on a console of its
-// own; its standard output and error go to the files "console" and "errors"
-// in `scratch`. Ended and waited for when the object goes, if it still runs.
+// own without a window (under Wine a window would start a desktop process
+// that outlives the test, holding the test's output open); its standard
+// output and error go to the files "console" and "errors" in `scratch`.
+// Ended and waited for when the object goes, if it still runs.
 class HeldRun {
  public:
   HeldRun(const TempDir& host, const TempDir& scratch) {
@@ -124,8 +129,8 @@ class HeldRun {
     std::wstring block = EnvironmentBlock(host);
     PROCESS_INFORMATION process{};
     BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                  DEBUG_ONLY_THIS_PROCESS | CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT,
-                                  block.data(), fs::path(host.Path()).c_str(), &startup, &process);
+                                  DEBUG_ONLY_THIS_PROCESS | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, block.data(),
+                                  fs::path(host.Path()).c_str(), &startup, &process);
     CloseHandle(output);
     CloseHandle(errors);
     if (!started) throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
