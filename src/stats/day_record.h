@@ -14,8 +14,11 @@ namespace qz {
 // time order as texts.
 using StampText = BoundedText<11>;
 
-inline constexpr std::string_view kBlankSlotMark = "   !!      ";  // a slot that never held a day
-inline constexpr std::string_view kNoDataMark = "   ??      ";     // a day that passed without data
+// Not inline: each file's own constant, so that no shared definition is
+// emitted that link-time optimisation folds away (which the mingw linker
+// warns of).
+constexpr std::string_view kBlankSlotMark = "   !!      ";  // a slot that never held a day
+constexpr std::string_view kNoDataMark = "   ??      ";     // a day that passed without data
 
 inline constexpr std::size_t kHourCount = 24;  // a day's hours, 0 to 23
 
