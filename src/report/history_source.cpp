@@ -12,18 +12,7 @@ namespace qz {
 namespace {
 
 std::string Describe(const FileHead& head) {
-  switch (head.Status) {
-    case FileHeadStatus::kMissing:
-      return "no such file";
-    case FileHeadStatus::kNotRegular:
-      return "not a regular file";
-    case FileHeadStatus::kUnreadable:
-      return std::string("cannot be read: ") + std::strerror(head.Error);
-    case FileHeadStatus::kNotReached:
-      return "not reached: a symbolic link on the way is another user's or leads nowhere";
-    case FileHeadStatus::kRead:
-      break;
-  }
+  if (head.Status != FileHeadStatus::kRead) return HeadFault(head);
   return "not a history as qzlogans writes it";
 }
 

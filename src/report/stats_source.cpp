@@ -14,18 +14,7 @@ namespace qz {
 namespace {
 
 std::string Describe(const FileHead& head) {
-  switch (head.Status) {
-    case FileHeadStatus::kMissing:
-      return "no such file";
-    case FileHeadStatus::kNotRegular:
-      return "not a regular file";
-    case FileHeadStatus::kUnreadable:
-      return std::string("cannot be read: ") + std::strerror(head.Error);
-    case FileHeadStatus::kNotReached:
-      return "not reached: a symbolic link on the way is another user's or leads nowhere";
-    case FileHeadStatus::kRead:
-      break;
-  }
+  if (head.Status != FileHeadStatus::kRead) return HeadFault(head);
   return std::to_string(head.Bytes.size()) + " bytes, shorter than a statistics file (" +
          std::to_string(kStatsFileSize) + " bytes)";
 }
@@ -60,6 +49,22 @@ RecordSource RecordOf(const std::string& name, const FileHead& head) {
 }
 
 }  // namespace
+
+std::string HeadFault(const FileHead& head) {
+  switch (head.Status) {
+    case FileHeadStatus::kMissing:
+      return "no such file";
+    case FileHeadStatus::kNotRegular:
+      return "not a regular file";
+    case FileHeadStatus::kUnreadable:
+      return std::string("cannot be read: ") + std::strerror(head.Error);
+    case FileHeadStatus::kNotReached:
+      return "not reached: a symbolic link on the way is another user's or leads nowhere";
+    case FileHeadStatus::kRead:
+      break;
+  }
+  return "";
+}
 
 StatsSource ReadStatsSource(const std::string& host_path) {
   return SourceOf(host_path, ReadFileHead(host_path, kStatsFileSize));

@@ -13,6 +13,7 @@
 #include "config/host_configuration.h"
 #include "config/protocol_table.h"
 #include "log/resume_record.h"
+#include "platform/regular_file.h"
 #include "stats/stats_file.h"
 
 namespace qz {
@@ -29,6 +30,10 @@ struct StatsSource {
   StatsImage Image{};
   std::time_t Modified = 0;  // when the file was last written, in seconds since 1970
 };
+
+// Why a file head was not read, as the reports' lines say it ("no such
+// file", "not a regular file", ...); "" for one that was.
+std::string HeadFault(const FileHead& head);
 
 // The first 4608 bytes of the file at a host path. A missing file, one that
 // is no regular file, one that cannot be read or one shorter than 4608
