@@ -18,35 +18,64 @@ CC=clang CXX=clang++ cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" -j"$(nproc)" --target config_fuzzer log_fuzzer pages_fuzzer resume_fuzzer
 
 declare -A max_len=([config]=4096 [log]=32768 [pages]=4861 [resume]=8192)
-summary=()
-for target in config log pages resume; do
-  fuzzer="$build/fuzz/${target}_fuzzer"
-  work="$build/corpus/$target"
-  artifacts="$build/artifacts"
+
+# fuzz_target <target>: replays the kept inputs, then fuzzes; the last line
+# of its output is its summary, or FAIL and why.
+fuzz_target() {
+  local target=$1
+  local fuzzer="$build/fuzz/${target}_fuzzer"
+  local work="$build/corpus/$target"
+  local artifacts="$build/artifacts"
   mkdir -p "$work" "$artifacts"
-  seeds=("$ROOT/fuzz/corpus/$target")
+  local seeds=("$ROOT/fuzz/corpus/$target")
   [ -d "$ROOT/fuzz/regressions/$target" ] && seeds+=("$ROOT/fuzz/regressions/$target")
 
-  echo "== $target: replaying seeds and reproducers"
-  find "${seeds[@]}" -type f -print0 | xargs -0 "$fuzzer" -timeout=10 >"$build/$target-replay.log" 2>&1 || {
+  if ! find "${seeds[@]}" -type f -print0 | xargs -0 "$fuzzer" -timeout=10 >"$build/$target-replay.log" 2>&1; then
     cat "$build/$target-replay.log"
     echo "FAIL: $target fails on a kept input"
-    exit 1
-  }
+    return 1
+  fi
 
-  echo "== $target: fuzzing for $seconds s"
-  log="$build/$target-fuzz.log"
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$target]}"
+  local log="$build/$target-fuzz.log"
+  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$target]}"
     -print_final_stats=1 -artifact_prefix="$artifacts/$target-")
   [ -f "$ROOT/fuzz/$target.dict" ] && options+=(-dict="$ROOT/fuzz/$target.dict")
   if ! "$fuzzer" "$work" "${seeds[@]}" "${options[@]}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "FAIL: $target found a fault; reproducer in $artifacts"
-    exit 1
+    return 1
   fi
+  local runs cov
   runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -n 1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1)
-  summary+=("$target: ${runs:-no run count}, ${cov:-no coverage}")
+  echo "$target: ${runs:-no run count}, ${cov:-no coverage}"
+}
+
+# The targets run side by side, as many at once as there are processors, so
+# that each has one to itself for its whole time.
+targets=(config log pages resume)
+declare -A pid=()
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "== $target: replaying seeds and reproducers, then fuzzing for $seconds s"
+  fuzz_target "$target" >"$build/$target-outcome.log" 2>&1 &
+  pid[$target]=$!
+  running=$((running + 1))
+done
+status=0
+summary=()
+for target in "${targets[@]}"; do
+  if wait "${pid[$target]}"; then
+    summary+=("$(tail -n 1 "$build/$target-outcome.log")")
+  else
+    cat "$build/$target-outcome.log"
+    status=1
+  fi
 done
 echo "== fuzzing summary"
 printf '  %s\n' "${summary[@]}"
+exit $status
