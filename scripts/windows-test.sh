@@ -2,9 +2,9 @@
 # The Windows build, cross-built with Debian's mingw-w64 toolchain into
 # build-windows/ and tested under Wine: the whole ctest suite (the tests that
 # cannot apply on Windows skipped with their reasons), then the bundled
-# example host run by qzlogans.exe and by the Linux build, every file they
-# write compared byte for byte. Wine keeps its own prefix in the build tree,
-# and one wine server serves the whole run.
+# example host run by qzlogans.exe and by the Linux build (build/), every
+# file they write compared byte for byte. Wine keeps its own prefix in the
+# build tree, and one wine server serves the whole run.
 source "$(dirname "$0")/common.sh"
 build_base_packages
 need_packages g++-mingw-w64-x86-64-posix:/usr/bin/x86_64-w64-mingw32-g++-posix \
@@ -22,14 +22,15 @@ configure_and_build "$build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_6
 # once more (a fault of the emulator: the Linux suite takes no second try).
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2)
 
-# The example host, run by both builds from fresh copies of the same name.
-configure_and_build "$ROOT/build-example" -DQZ_BUILD_TESTS=OFF
+# The example host, run by both builds from fresh copies of the same name;
+# the Linux build is build/, as scripts/test.sh makes it.
+configure_and_build "$ROOT/build" -DQZ_BUILD_TESTS=ON >/dev/null
 compare="$build/example-compare"
 rm -rf "$compare"
 mkdir -p "$compare/linux" "$compare/windows"
 cp -r "$ROOT/examples/host" "$compare/linux/host"
 cp -r "$ROOT/examples/host" "$compare/windows/host"
-(cd "$compare/linux" && QZPATH=host "$ROOT/build-example/qzlogans" /U:1 /D:2 /P:3 /S:4 >../linux.out)
+(cd "$compare/linux" && QZPATH=host "$ROOT/build/qzlogans" /U:1 /D:2 /P:3 /S:4 >../linux.out)
 (cd "$compare/windows" && QZPATH=host /usr/lib/wine/wine64 "$build/qzlogans.exe" /U:1 /D:2 /P:3 /S:4 >../windows.out)
 cmp "$compare/linux.out" "$compare/windows.out"
 for file in "$compare/linux/host"/*; do
