@@ -893,7 +893,7 @@ TEST_F(QzstatsTest, WithoutFileALinkSwappedInAtAnyMomentIsNeverRead) {
   EntrySwapper swapper(host_.PathOf("DATA/QZLOGDTA.1"), host_.PathOf("DATA/LINK"));
   int shown = 0;
   int refused = 0;
-  for (int run = 0; run < 300; ++run) {
+  for (unsigned run = 0; run < TriesToMake(300); ++run) {
     RunResult result = Run({});
     ASSERT_EQ((result.Output + result.Errors).find("TOPSECRET"), std::string::npos) << "run " << run;
     (result.ExitCode == 0 ? shown : refused) += 1;

@@ -226,7 +226,7 @@ class Host {
 };
 
 TEST(ResumeSequence, PiecesAppendedRunByRunGiveTheFilesOfOneRunOverTheWholeLog) {
-  for (unsigned seed = 1; seed <= SeedsToTry(24); ++seed) {
+  for (unsigned seed = 1; seed <= TriesToMake(24); ++seed) {
     const CutLog log = LogWriter(seed).Write();
     const std::vector<std::size_t> cuts = ChooseCuts(log, seed * 7919);
     Host whole;
@@ -246,7 +246,7 @@ TEST(ResumeSequence, PiecesAppendedRunByRunGiveTheFilesOfOneRunOverTheWholeLog) 
 enum class Upset { kDeleteRecord, kDamageRecord, kRotateLog, kTruncateLog, kEditLog, kPutBackStatistics };
 
 TEST(ResumeSequence, ARecordThatDoesNotFitGivesTheRunWithoutOne) {
-  for (unsigned seed = 1; seed <= SeedsToTry(12); ++seed) {
+  for (unsigned seed = 1; seed <= TriesToMake(12); ++seed) {
     std::mt19937 random(seed * 104729);
     const CutLog log = LogWriter(seed + 100).Write();
     const CutLog other = LogWriter(seed + 200).Write();
@@ -415,7 +415,7 @@ void ExpectPiecesGiveOneRun(const std::string& bytes, const std::vector<std::siz
 }
 
 TEST(ResumeSequence, RunsWhoseWindowIsClosedGoOnWithTheWholePassOneRunReads) {
-  for (unsigned seed = 1; seed <= SeedsToTry(16); ++seed) {
+  for (unsigned seed = 1; seed <= TriesToMake(16); ++seed) {
     const CutLog log = ClosedWindowLogWriter(seed).Write();
     ExpectPiecesGiveOneRun(log.bytes, ChooseCuts(log, seed * 6007), false, "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) return;
@@ -426,7 +426,7 @@ TEST(ResumeSequence, AFirstDatedLineCutWhileBeingWrittenIsReadAsOneRunReadsIt) {
   // A first dated line on January 4; the generated log goes on from January 5.
   const std::string head = "Log opened\r\n";
   const std::string first = " 1-04 23:50 RING";
-  for (unsigned seed = 1; seed <= SeedsToTry(8); ++seed) {
+  for (unsigned seed = 1; seed <= TriesToMake(8); ++seed) {
     std::mt19937 random(seed);
     CutLog log = LogWriter(seed + 300).Write();
     log.bytes = head + first + "\r\n" + log.bytes;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace qz::testing {
 
 #ifdef _WIN32
@@ -14,11 +16,14 @@ inline constexpr bool kPosixSystem = false;
 inline constexpr bool kPosixSystem = true;
 #endif
 
-// How many of a test's random seeds to try: all of them on POSIX; on
-// Windows, where each run of the tool under Wine takes several times as
-// long, a quarter (at least one) tries the Windows layer, and the Linux suite
-// tries every seed on the code above it.
-inline constexpr unsigned SeedsToTry(unsigned all) { return kPosixSystem ? all : (all + 3) / 4; }
+// How many of a test's tries (random seeds, or runs that meet a race) to
+// make: all of them natively; under an emulator (qemu-user for the ARM ports,
+// Wine for Windows), where each run of the tool takes several times as long,
+// a quarter (at least one) tries the port, and the native suite makes every
+// try on the same code.
+inline constexpr unsigned TriesToMake(unsigned all) {
+  return kPosixSystem && std::string_view(QZ_EMULATOR).empty() ? all : (all + 3) / 4;
+}
 
 }  // namespace qz::testing
 
