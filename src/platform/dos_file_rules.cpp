@@ -38,6 +38,11 @@ std::optional<InputFile> InputFile::OpenKeptForReading(std::string_view dos_path
   return InputFile(std::move(kept.Fd), dos_path);
 }
 
+SystemStatus PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents,
+                                          std::optional<PreparedReplacement>& prepared) {
+  return Prepare(PlaceDosPath(dos_path), contents, prepared);
+}
+
 SystemStatus ReplaceDosFile(std::string_view dos_path, std::string_view contents, ReplaceSync sync) {
   std::optional<PreparedReplacement> prepared;
   SystemStatus status = PreparedReplacement::Prepare(dos_path, contents, prepared);

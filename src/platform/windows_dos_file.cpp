@@ -353,11 +353,6 @@ KeptFile OpenKeptFile(std::string_view dos_path, int access) {
   return KeptFile{KeptOpen::kOpened, std::move(opened), 0};
 }
 
-SystemStatus PreparedReplacement::Prepare(std::string_view dos_path, std::string_view contents,
-                                          std::optional<PreparedReplacement>& prepared) {
-  return Prepare(PlaceDosPath(dos_path), contents, prepared);
-}
-
 SystemStatus PreparedReplacement::Prepare(std::optional<PlacedFile> place, std::string_view contents,
                                           std::optional<PreparedReplacement>& prepared) {
   prepared.reset();

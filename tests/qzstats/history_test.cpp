@@ -318,7 +318,7 @@ TEST_F(HistoryTest, BadDatesAndPeriodsAreUsageErrors) {
 // standard output.
 TEST_F(HistoryTest, AHistoryThatCannotBeReadGivesOneLineAndExitOne) {
   host_.MakeDir("DIRECTORY");
-  // Windows has no FIFO; a regular file there gives the same line.
+  // Windows has no FIFO; a directory there gives the same line.
   if (kPosixSystem) {
     ASSERT_EQ(mkfifo(host_.PathOf("FIFO").c_str(), 0644), 0);
   } else {
